@@ -12,6 +12,7 @@
 
 #include "cloud/deploy.pb.h"
 #include "schemas/schema_info.h"
+#include "tests/schema_checks.h"
 #include "utils/address.pb.h"
 #include "utils/service_version.pb.h"
 #include "utils/uuid.pb.h"
@@ -44,32 +45,14 @@ std::string Gunzip(const std::string& gz) {
   return rc == Z_STREAM_END ? out : "<bad stream>";
 }
 
-struct FileCounts {
-  const char* path;
-  const char* package;
-  int enums;
-  int messages;  // top-level
-  int services;
-  int extensions;
-};
-
 TEST(SchemaPoolTest, FilesHaveTheirCounts) {
-  const FileCounts cases[] = {
-      {"cloud/deploy.proto", "deploy", 2, 5, 5, 0},
-      {"utils/uuid.proto", "utils", 0, 2, 0, 0},
-      {"utils/address.proto", "utils", 0, 4, 0, 0},
-      {"utils/service_version.proto", "utils", 0, 1, 0, 1},
+  const test::SchemaFileExpectation files[] = {
+      {"cloud/deploy.proto", "deploy", {"google/protobuf/empty.proto"}, 5, 2, 5},
+      {"utils/uuid.proto", "utils", {}, 2, 0, 0},
+      {"utils/address.proto", "utils", {}, 4, 0, 0},
+      {"utils/service_version.proto", "utils", {"google/protobuf/descriptor.proto"}, 1, 0, 0, 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    const pb::FileDescriptor* file = FindFile(c.path);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->package(), c.package);
-    EXPECT_EQ(file->enum_type_count(), c.enums);
-    EXPECT_EQ(file->message_type_count(), c.messages);
-    EXPECT_EQ(file->service_count(), c.services);
-    EXPECT_EQ(file->extension_count(), c.extensions);
-  }
+  for (const auto& file : files) test::ExpectSchemaFile(file);
 }
 
 TEST(SchemaPoolTest, DeployMethodsHaveTheirFullNames) {

@@ -1,0 +1,74 @@
+#ifndef BROVIN_TESTS_SCHEMA_CHECKS_H_
+#define BROVIN_TESTS_SCHEMA_CHECKS_H_
+
+// Table-driven checks of schema files as the generated descriptor pool sees
+// them. A test lists one SchemaFileExpectation per file and calls
+// ExpectSchemaFile for each row.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <google/protobuf/descriptor.h>
+
+namespace brovin::test {
+
+struct SchemaFileExpectation {
+  std::string path;
+  std::string package;
+  std::vector<std::string> dependencies;  // import paths, in order
+  int messages;    // every message of the file: nested and map entries included
+  int enums;       // every enumeration, nested ones included
+  int services;
+  int extensions = 0;
+};
+
+inline int CountMessages(const google::protobuf::Descriptor& message) {
+  int n = 1;
+  for (int i = 0; i < message.nested_type_count(); ++i) n += CountMessages(*message.nested_type(i));
+  return n;
+}
+
+inline int CountEnums(const google::protobuf::Descriptor& message) {
+  int n = message.enum_type_count();
+  for (int i = 0; i < message.nested_type_count(); ++i) n += CountEnums(*message.nested_type(i));
+  return n;
+}
+
+inline const google::protobuf::FileDescriptor* FindSchemaFile(const std::string& path) {
+  return google::protobuf::DescriptorPool::generated_pool()->FindFileByName(path);
+}
+
+inline void ExpectSchemaFile(const SchemaFileExpectation& want) {
+  SCOPED_TRACE(want.path);
+  const google::protobuf::FileDescriptor* file = FindSchemaFile(want.path);
+  ASSERT_NE(file, nullptr) << "not in the generated pool";
+  EXPECT_EQ(file->syntax(), google::protobuf::FileDescriptor::SYNTAX_PROTO3);
+  EXPECT_EQ(file->package(), want.package);
+  std::vector<std::string> deps;
+  for (int i = 0; i < file->dependency_count(); ++i) deps.push_back(file->dependency(i)->name());
+  EXPECT_EQ(deps, want.dependencies);
+  int messages = 0;
+  int enums = file->enum_type_count();
+  for (int i = 0; i < file->message_type_count(); ++i) {
+    messages += CountMessages(*file->message_type(i));
+    enums += CountEnums(*file->message_type(i));
+  }
+  EXPECT_EQ(messages, want.messages);
+  EXPECT_EQ(enums, want.enums);
+  EXPECT_EQ(file->service_count(), want.services);
+  EXPECT_EQ(file->extension_count(), want.extensions);
+}
+
+// Every value of `full_name` as (name, number) pairs, in declaration order.
+inline std::vector<std::pair<std::string, int>> EnumValues(const std::string& full_name) {
+  std::vector<std::pair<std::string, int>> values;
+  const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindEnumTypeByName(full_name);
+  if (type == nullptr) return values;
+  for (int i = 0; i < type->value_count(); ++i) values.emplace_back(type->value(i)->name(), type->value(i)->number());
+  return values;
+}
+
+}  // namespace brovin::test
+
+#endif  // BROVIN_TESTS_SCHEMA_CHECKS_H_
