@@ -107,6 +107,55 @@ TEST(RobotSchemasTest, FilesHaveTheirCounts) {
   for (const auto& file : files) test::ExpectSchemaFile(file);
 }
 
+// Every file of the robot unit, in file-name order, with the unit's totals.
+TEST(RobotSchemasTest, RobotUnitIsComplete) {
+  const char* const kFiles[] = {
+      "base_station_cloud",
+      "base_station_common",
+      "base_station_manager",
+      "base_station_mqtt",
+      "bottom_interact_center",
+      "cleaning_component",
+      "data_center",
+      "diag_srv",
+      "embedded_ota",
+      "execute_engine",
+      "hardware_information",
+      "inner_task_center",
+      "lift_system",
+      "map_transmission",
+      "monitor",
+      "motor_data",
+      "pose",
+      "robot",
+      "robot_common",
+      "sensor_data",
+      "task_center",
+      "temporary_docking_point",
+      "track_teaching",
+      "wc_clean_task",
+  };
+  int messages = 0, enums = 0, values = 0, services = 0, methods = 0;
+  for (const char* name : kFiles) {
+    const std::string path = std::string("robot/") + name + ".proto";
+    const pb::FileDescriptor* file = test::FindSchemaFile(path);
+    ASSERT_NE(file, nullptr) << path;
+    for (int i = 0; i < file->message_type_count(); ++i) {
+      messages += test::CountMessages(*file->message_type(i));
+      EXPECT_EQ(file->message_type(i)->enum_type_count(), 0) << "no robot enumeration is nested";
+    }
+    enums += file->enum_type_count();
+    for (int i = 0; i < file->enum_type_count(); ++i) values += file->enum_type(i)->value_count();
+    services += file->service_count();
+    for (int i = 0; i < file->service_count(); ++i) methods += file->service(i)->method_count();
+  }
+  EXPECT_EQ(messages, 184);
+  EXPECT_EQ(enums, 73);
+  EXPECT_EQ(values, 647);
+  EXPECT_EQ(services, 6);
+  EXPECT_EQ(methods, 18);
+}
+
 // ---------------------------------------------------------------------------
 // Enumerations value by value: the longest ones, those with gaps and those
 // with large numbers.
