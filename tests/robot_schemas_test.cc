@@ -11,6 +11,7 @@
 #include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -22,12 +23,24 @@
 #include "robot/base_station_common.pb.h"
 #include "robot/base_station_manager.pb.h"
 #include "robot/base_station_mqtt.pb.h"
+#include "robot/cleaning_component.pb.h"
+#include "robot/data_center.pb.h"
+#include "robot/diag_srv.pb.h"
+#include "robot/embedded_ota.pb.h"
 #include "robot/execute_engine.pb.h"
 #include "robot/inner_task_center.pb.h"
+#include "robot/lift_system.pb.h"
+#include "robot/map_transmission.pb.h"
+#include "robot/monitor.pb.h"
+#include "robot/motor_data.pb.h"
 #include "robot/pose.pb.h"
+#include "robot/robot.pb.h"
 #include "robot/robot_common.pb.h"
+#include "robot/sensor_data.pb.h"
 #include "robot/task_center.pb.h"
 #include "robot/temporary_docking_point.pb.h"
+#include "robot/track_teaching.pb.h"
+#include "robot/wc_clean_task.pb.h"
 #include "schemas/schema_info.h"
 #include "tests/schema_checks.h"
 #include "utils/service_version.pb.h"
@@ -103,6 +116,36 @@ TEST(RobotSchemasTest, FilesHaveTheirCounts) {
        10,
        0,
        1},
+      {"robot/bottom_interact_center.proto", "common_pack", {}, 0, 2, 0},
+      {"robot/cleaning_component.proto", "cleaning_component", {}, 20, 15, 0},
+      {"robot/data_center.proto", "data_center", {}, 6, 0, 0},
+      {"robot/diag_srv.proto", "diag_srv", {}, 1, 2, 0},
+      {"robot/embedded_ota.proto", "embedded_ota", {}, 4, 2, 1},
+      {"robot/hardware_information.proto", "hardware_information", {}, 2, 0, 1},
+      {"robot/lift_system.proto", "lift_system", {"robot/inner_task_center.proto", "robot/pose.proto"}, 22, 6, 0},
+      {"robot/map_transmission.proto",
+       "map_transmission",
+       {"utils/uuid.proto", "google/protobuf/empty.proto", "utils/service_version.proto", "robot/pose.proto",
+        "google/protobuf/timestamp.proto"},
+       16,
+       3,
+       1},
+      {"robot/monitor.proto", "monitor", {}, 4, 1, 0},
+      {"robot/motor_data.proto", "motor_data", {"robot/sensor_data.proto"}, 3, 0, 0},
+      {"robot/robot.proto",
+       "robot",
+       {"robot/cleaning_component.proto", "robot/sensor_data.proto", "robot/motor_data.proto"},
+       1,
+       0,
+       0},
+      {"robot/sensor_data.proto", "bottom_internal", {}, 7, 6, 0},
+      {"robot/track_teaching.proto",
+       "track_teaching",
+       {"robot/wc_clean_task.proto", "utils/uuid.proto", "robot/pose.proto"},
+       4,
+       0,
+       0},
+      {"robot/wc_clean_task.proto", "wc_clean_task", {"utils/uuid.proto", "robot/pose.proto"}, 11, 7, 0},
   };
   for (const auto& file : files) test::ExpectSchemaFile(file);
 }
@@ -428,6 +471,151 @@ std::vector<EnumCase> EnumCases() {
       {"task_center.EnumInnerStationType", Numbered({{0,
                                                       {"INNER_STATION_TYPE_INVALID", "INNER_STATION_TYPE_BS",
                                                        "INNER_STATION_TYPE_EC", "INNER_STATION_TYPE_EG"}}})},
+      {"wc_clean_task.CompartmentWorkType", Numbered({{0,
+                                                       {"UNVALID_WORK_TYPE",
+                                                        "OPEN_TOILET_LID",
+                                                        "CLOSE_TOILET_LID",
+                                                        "OPEN_TOILET_SEAT",
+                                                        "CLOSE_TOILET_SEAT",
+                                                        "CLEAN_TOILET_OUTER_WALL",
+                                                        "CLEAN_TOILET_RIM",
+                                                        "CLEAN_TOILET_INNER_WALL",
+                                                        "CLEAN_TOILET_WATER_TRAP",
+                                                        "CLEAN_TOILET_SEAT_INNER_SURFACE",
+                                                        "CLEAN_TOILET_SEAT_OUTER_SURFACE",
+                                                        "CLEAN_TOILET_LID_OUTER_SURFACE",
+                                                        "CLEAN_TOILET_LID_INNER_SURFACE",
+                                                        "TOILET_FLUSH",
+                                                        "RETRACT_ARM",
+                                                        "CLEAN_TOILET_TANK_UP_SURFACE",
+                                                        "CLEAN_TOILET_TANK_FRONT_SURFACE",
+                                                        "CLEAN_TOILET_RIM_OUTSIDE",
+                                                        "CLEAN_TOILET_RIM_INSIDE",
+                                                        "CLEAN_TOILET_INNER_WALL_ONE",
+                                                        "CLEAN_TOILET_INNER_WALL_TWO",
+                                                        "CLEAN_TOILET_INNER_WALL_THREE",
+                                                        "CLEAN_TOILET_LID_OUTER_SURFACE_EDGE",
+                                                        "CLEAN_TOILET_BODYINSIDE_SPRAYER",
+                                                        "PICK_TRASH",
+                                                        "SEAT_CLEAN_POINT",
+                                                        "SEAT_CLEAN_COVERAGE",
+                                                        "RIM_CLEAN_POINT",
+                                                        "RIM_CLEAN_COVERAGE",
+                                                        "INNER_WALL_SPRAY",
+                                                        "INNER_WALL_COVERAGE",
+                                                        "INNER_WALL_POINT",
+                                                        "OBSERVE_TOILET_STATUS"}}})},
+      {"wc_clean_task.WcCleanTaskType", Numbered({{0, {"UNKNOW_TASK_TYPE"}}})},
+      {"wc_clean_task.WcCleanSubTaskType",
+       Numbered({{0,
+                  {"UNKNOW_SUB_TASK_TYPE", "STATION_CLEAN", "CLOSESTOOL_CLEAN", "URINAL_CLEAN", "PUBLIC_ZONE_CLEAN",
+                   "SINK_CLEAN", "URINAL_GROUND"}}})},
+      {"wc_clean_task.CompartmentCleanMode",
+       Numbered({{0,
+                  {"COMPARTMENT_CLEAN_MODE_NONE", "COMPARTMENT_CLEAN_MODE_CENTRALIZED",
+                   "COMPARTMENT_CLEAN_MODE_INSPECT"}}})},
+      {"wc_clean_task.CompartmentNextEnum", Numbered({{0, {"ALL_OPEN", "HALF_OPEN", "ALL_CLOSE"}}})},
+      {"wc_clean_task.ArmToolType", Numbered({{0, {"BRUSH_TOOL", "MOP_ONE", "MOP_TWO"}}})},
+      {"wc_clean_task.ArmToolSelfCleanTaskType",
+       Numbered({{0, {"UNVALID_TYPE", "MOP_SPRAY_SPIN", "BRUSH_SPRAY_SPIN"}}})},
+      {"monitor.EnumNodeID", Numbered({{0, {"NODE_ID_IGNORE", "NODE_ID_ROBOT_BASE"}}})},
+      {"diag_srv.DiagSrvStatus", Numbered({{0, {"DIAG_SRV_SUCCESS", "DIAG_SRV_ERROR"}}})},
+      {"diag_srv.DiagSrvCmd", Numbered({{0, {"QUERY_DIAG_ROOT_CAUSE"}}})},
+      {"cleaning_component.MotorCmdEnum",
+       {{"MotorCmd_STOP", 0}, {"MotorCmd_START_FORWARD", 1}, {"MotorCmd_START_REVERSE", 3}}},
+      {"cleaning_component.MultiplexSelectEnum",
+       {{"MultiplexSelect_NONE", 0},
+        {"MultiplexSelect_1", 1},
+        {"MultiplexSelect_2", 2},
+        {"MultiplexSelect_3", 4},
+        {"MultiplexSelect_4", 8}}},
+      {"cleaning_component.LedMode",
+       Numbered(
+           {{0, {"LED_MODE_ALWAYS_OFF", "LED_MODE_ALWAYS_ON", "LED_MODE_BREATH", "LED_MODE_BLINK", "LED_MODE_FLOW"}}})},
+      {"cleaning_component.SelfCleanMode",
+       Numbered({{0, {"SELF_CLEAN_NONE", "SELF_CLEAN_SOFTLY", "SELF_CLEAN_HARD"}}})},
+      {"cleaning_component.PltCommand", Numbered({{0,
+                                                   {"PltCmd_None", "PltCmd_Get_Version", "PltCmd_Self_Check",
+                                                    "PltCmd_Clear_Err", "PltCmd_Reboot", "PltCmd_SysPowerOff"}}})},
+      {"cleaning_component.WheelCommandEnum",
+       Numbered({{0,
+                  {"WheelCmd_None", "WheelCmd_Unlock", "WheelCmd_Lock", "WheelCmd_PowerOff", "WheelCmd_PowerOn",
+                   "WheelCmd_Disable_Bumper", "WheelCmd_Disable_All_Brake", "WheelCmd_Enable_All_Brake"}}})},
+      {"cleaning_component.PauseBtnStatus",
+       Numbered({{0, {"Nothing", "WorkResume", "WorkPause", "ReturnBaseStation"}}})},
+      {"cleaning_component.EmergencyStatus", Numbered({{0, {"EmergencyNone", "EmergencyResume", "EmergencyStop"}}})},
+      {"cleaning_component.BumperStatus", Numbered({{0, {"BumperNone", "BumperResume", "BumperTrig"}}})},
+      {"cleaning_component.WheelPowerStatusEnum",
+       Numbered({{0, {"WheelPowerStatus_None", "WheelPowerStatus_PowerOff", "WheelPowerStatus_PowerOn"}}})},
+      {"cleaning_component.PowerButtonEnum", Numbered({{0, {"PowerBTN_None", "PowerBTN_Trigger", "PowerBTN_Loose"}}})},
+      {"cleaning_component.ObstacleSensorStatusEnum",
+       Numbered({{0, {"ObstacleSensor_None", "ObstacleSensor_Trigger", "ObstacleSensor_Loose"}}})},
+      {"cleaning_component.ErrorNum", Numbered({{0, {"Success", "SundrakFailed", "InBumperTrig"}}})},
+      {"cleaning_component.PowerCtrlEnum", Numbered({{0, {"PowerCtrl_NONE", "PowerCtrl_ON", "PowerCtrl_OFF"}}})},
+      {"cleaning_component.RobotHardwareEnum",
+       Numbered({{0,
+                  {"HW_NONE", "HW_ROBOT_ALL", "HW_ROBOT_BOARD", "HW_AI_BOARD", "HW_SIGNAL_BOARD", "HW_MOTOR_BOARD",
+                   "HW_WHEEL_DRIVER", "HW_HUB_BOARD", "HW_LASER_BOARD", "HW_ROBOTIC_ARM", "HW_ROBOTIC_ARM_TOOLS"}}})},
+      {"common_pack.BottomCmd",
+       Numbered({{0,
+                  {"CMD_SUNDRAK", "CMD_MOP_REPLACE", "CMD_OPERATE_LIGHT", "CMD_QUERY_CHARGING_STATION",
+                   "CMD_SELF_CLEAN_DURING_WORK", "CMD_DISTRIBUTE_PLTCMD", "CMD_DIRTY_TANK_SWITCH", "CMD_UNLOCK_BUMP",
+                   "CMD_WHEEL_CONTROL", "CMD_FILL_LIGHT", "CMD_QUERY_VERSION", "CMD_FILL_LIGHT_SLEEP",
+                   "CMD_SUNDRAK_SWEEP_MOP_FAN", "CMD_HANDLE_PUMP"}}})},
+      {"common_pack.BottomCenterRetCode", {{"STATUS_SUCCESS", 0}, {"STATUS_INNER_FAIL", 1000}}},
+      {"bottom_internal.SensorStatusEnum",
+       Numbered({{0, {"SensorData_None", "SensorData_Valid", "SensorData_Invalid", "SensorData_Absence"}}})},
+      {"bottom_internal.ChargeStatus", Numbered({{0, {"Charge_None", "Charging", "NotCharging"}}})},
+      {"bottom_internal.InplaceDetectEnum",
+       Numbered({{0, {"Inplace_Detect_Exist", "Inplace_Detect_Not_Exist", "Inplace_Detect_None"}}})},
+      {"bottom_internal.DeviceStatusEnum", Numbered({{0,
+                                                      {"DevStatus_Ok", "DevStatus_Working", "DevStatus_Err_Failed",
+                                                       "DevStatus_Err_NoPower", "DevStatus_Err_Overload"}}})},
+      {"bottom_internal.DeviceValEnum",
+       Numbered(
+           {{0, {"DevVal_Pos_High", "DevVal_Pos_Low", "DevVal_Pos_Unknown", "DevVal_Pos_Moving", "DevVal_Pos_Mid"}}})},
+      {"bottom_internal.EmbeddedBoardError",
+       Numbered(
+           {{0,
+             {"BoardStatus_NO_ERR", "BoardStatus_MOTOR_COM_ERR", "BoardStatus_PMU_COM_ERR",
+              "BoardStatus_SENSOR_COM_ERR", "BoardStatus_OVER_VOLTAGE", "BoardStatus_LOW_VOLTAGE",
+              "BoardStatus_OVER_CURRENT_DISCHARGE", "BoardStatus_OVER_CURRENT_CHARGE", "BoardStatus_GENERIC_ERR"}}})},
+      {"embedded_ota.OtaStateEnum",
+       Numbered({{0, {"OTA_STATE_IDLE", "OTA_STATE_UPGRADING", "OTA_STATE_SUCCESS", "OTA_STATE_FAILED"}}})},
+      {"embedded_ota.OtaResultEnum", Numbered({{0, {"OTA_SUC", "OTA_FAIL"}}})},
+      {"lift_system.StatusCode",
+       Numbered({{0,
+                  {"SUCCESS", "ORDER_IN_QUEUE", "LIFT_NODE_ERROR", "LIFT_SYSTEM_ERROR", "REQ_PARSE_FAILED",
+                   "UNREACHABLE_TARGET_MAP", "LACK_FLOOR_INFOMATION", "LACK_LIFT_LOCATION_FLOOR",
+                   "LACK_LIFT_DOOR_STATUS", "GET_LIFT_TASK_INFO_NULL"}}})},
+      {"lift_system.LiftStatus", Numbered({{0,
+                                            {"WAIT_ARRIVE_START_FLOOR", "ARRIVE_START_FLOOR",
+                                             "WAIT_ARRIVE_TARGET_FLOOR", "ARRIVE_TARGET_FLOOR"}}})},
+      {"lift_system.LiftControlCmd",
+       Numbered({{0,
+                  {"CMD_GET_TAKE_LIFT_INFO", "CMD_ORDER_LIFT", "CMD_GET_LIFT_STATUS", "CMD_OPEN_LIFT_DOOR",
+                   "CMD_CLOSE_LIFT_DOOR", "CMD_END_TAKE_LIFT", "CMD_GET_DEVICE_STATUS"}},
+                 {10, {"CMD_GET_ENTRANCE_GUARD_INFO", "CMD_OPEN_ENTRANCE_GUARD", "CMD_CLOSE_ENTRANCE_GUARD"}},
+                 {100, {"CMD_QUERY_MAP_SWITCHING_MODE"}},
+                 {10000, {"CMD_UPDATE_LIFT_SYSTEM_CONFIG", "CMD_GET_LIFT_SYSTEM_ID"}},
+                 {20000, {"CMD_ORDER_LIFT_DEV_API", "CMD_CLOSE_LIFT_DEV_API"}}})},
+      {"lift_system.LiftSystemId", Numbered({{0, {"NONE", "WANGLONG"}}})},
+      {"lift_system.LiftDoorStatus",
+       Numbered({{0, {"NONE_INFO", "CLOSE_OVER", "IN_OPEN", "IN_CLOSE", "IN_OPEN_OR_CLOSE", "OPEN_OVER"}}})},
+      {"lift_system.MapSwitchingMode", Numbered({{0, {"MODE_NONE", "MODE_LIFT", "MODE_GUARD"}}})},
+      {"map_transmission.TransType",
+       Numbered({{0, {"CHASSIS_MAP", "COMPARTMENT_MAP", "WORK_TRACK", "COMPARTMENT_META_INFO"}}})},
+      {"map_transmission.MapUploadSyncStatus",
+       Numbered({{0,
+                  {"UPLOAD_NOT_START", "UPLOAD_CREATE_TASK", "UPLOAD_CREARE_TASK_FAILED", "UPLOAD_IN_PROGRESS",
+                   "UPLOAD_FAILED", "UPLOAD_SUCCESS_WAIT_DATABASE_UPDATE", "UPLOAD_FAILED_AND_COMPLETE_NOTIFY",
+                   "UPLOAD_SUCCESS"}}})},
+      {"map_transmission.MapDownloadSyncStatus",
+       Numbered(
+           {{0,
+             {"DOWNLOAD_NOT_START", "DOWNLOAD_IN_PROGRESS", "DOWNLOAD_FAILED", "DOWNLOAD_FAILED_AND_COMPELETE_NOTIFY",
+              "DOWNLOAD_DATA_CHECK_FAILED", "DOWNLOAD_DATA_CHECK_FAILED_AND_COMPLETE_NOTIFY",
+              "DOWNLOAD_SUCCESS_WAIT_UNZIP", "DOWNLOAD_SUCCESS", "DOWNLOAD_SUCCESS_BUT_UNZIP_FAILED"}}})},
   };
 }
 
@@ -471,6 +659,26 @@ TEST(RobotSchemasTest, EnumNumbersWithoutNameReadAsNumbers) {
       {"robot_common.ErrCode", 30001, "30001"},
       {"robot_common.ErrCode", 30002, "30002"},
       {"robot_common.ErrCode", 40001, "OTA_NOT_READY"},
+      {"wc_clean_task.WcCleanTaskType", 1, "1"},
+      {"wc_clean_task.CompartmentWorkType", 6, "CLEAN_TOILET_RIM"},
+      {"wc_clean_task.CompartmentWorkType", 33, "33"},
+      {"monitor.EnumNodeID", 2, "2"},
+      {"cleaning_component.MotorCmdEnum", 2, "2"},
+      {"cleaning_component.MotorCmdEnum", 3, "MotorCmd_START_REVERSE"},
+      {"cleaning_component.MultiplexSelectEnum", 3, "3"},
+      {"cleaning_component.MultiplexSelectEnum", 4, "MultiplexSelect_3"},
+      {"cleaning_component.MultiplexSelectEnum", 8, "MultiplexSelect_4"},
+      {"cleaning_component.ErrorNum", 1, "SundrakFailed"},
+      {"cleaning_component.PauseBtnStatus", 0, "Nothing"},
+      {"common_pack.BottomCenterRetCode", 1, "1"},
+      {"common_pack.BottomCenterRetCode", 1000, "STATUS_INNER_FAIL"},
+      {"lift_system.LiftControlCmd", 7, "7"},
+      {"lift_system.LiftControlCmd", 13, "13"},
+      {"lift_system.LiftControlCmd", 10000, "CMD_UPDATE_LIFT_SYSTEM_CONFIG"},
+      {"lift_system.LiftControlCmd", 10002, "10002"},
+      {"lift_system.LiftControlCmd", 20000, "CMD_ORDER_LIFT_DEV_API"},
+      {"map_transmission.TransType", 2, "WORK_TRACK"},
+      {"map_transmission.TransType", 9, "9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full_name + " " + std::to_string(c.number));
@@ -498,6 +706,11 @@ TEST(RobotSchemasTest, EnumNamesAreFoundExactly) {
       {"robot_common.RobotEventId", "TOOL_STRETCH_INING", 70012},
       {"robot_common.RobotEventSource", "KELMORAX", 6},
       {"robot_common.RobotModelID", "MODEL_SUNDRAK", 3},
+      {"cleaning_component.ErrorNum", "Success", 0},
+      {"cleaning_component.ErrorNum", "SUCCESS", -1},
+      {"common_pack.BottomCenterRetCode", "STATUS_INNER_FAIL", 1000},
+      {"lift_system.LiftControlCmd", "CMD_ORDER_LIFT_DEV_API", 20000},
+      {"lift_system.StatusCode", "SUCCESS", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full_name + " " + c.name);
@@ -551,6 +764,25 @@ TEST(RobotSchemasTest, ServicesHaveTheirMethods) {
        {{"AllocTdp", "glimrose_temporary_docking_point.AllocTdpReq", "glimrose_temporary_docking_point.AllocTdpRsp"},
         {"KeepTdp", "glimrose_temporary_docking_point.KeepTdpReq", "glimrose_temporary_docking_point.KeepTdpRsp"},
         {"FreeTdp", "glimrose_temporary_docking_point.FreeTdpReq", "glimrose_temporary_docking_point.FreeTdpRsp"}}},
+      {"hardware_information.HardwareInformation",
+       "",
+       {{"GetHardwareInformation", "hardware_information.ItemRequest", "hardware_information.ItemReply"}}},
+      {"embedded_ota.EmbeddedOta",
+       "",
+       {{"OtaStart", "embedded_ota.OtaStartRequest", "embedded_ota.OtaStartReply"},
+        {"GetOtaState", "embedded_ota.OtaStateRequest", "embedded_ota.OtaStateReply"}}},
+      {"map_transmission.MapTransmission",
+       "20250707100300",
+       {{"GetVersion", "google.protobuf.Empty", "utils.ServiceVersion"},
+        {"GetUploadStatus", "map_transmission.GetUploadStatusReq", "map_transmission.GetUploadStatusResp"},
+        {"GetDownloadStatus", "map_transmission.GetDownloadStatusReq", "map_transmission.GetDownloadStatusResp"},
+        {"GetTrackDownloadStatus", "map_transmission.GetTrackDownloadStatusReq",
+         "map_transmission.GetTrackDownloadStatusResp"},
+        {"CreateUploadTask", "map_transmission.CreateUploadTaskReq", "map_transmission.CreateUploadTaskResp"},
+        {"CreateDownloadTask", "map_transmission.CreateDownloadTaskReq", "map_transmission.CreateDownloadTaskResp"},
+        {"CreateTrackDownloadTask", "map_transmission.CreateTrackDownloadTaskReq",
+         "map_transmission.CreateTrackDownloadTaskResp"},
+        {"NotifyReupload", "map_transmission.NotifyReuploadReq", "map_transmission.NotifyReuploadResp"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full_name);
@@ -586,6 +818,9 @@ struct FieldOrderCase {
 TEST(RobotSchemasTest, FieldsKeepTheirDeclarationOrder) {
   const FieldOrderCase cases[] = {
       {"task_center.ActionZone", {1, 2, 3, 4, 5, 6, 7, 13, 8, 9, 10, 11, 12, 14, 15, 16, 17}},
+      {"map_transmission.MapUploadInfo", {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}},
+      {"map_transmission.CreateUploadTaskReq", {1, 2, 4, 5, 6}},
+      {"map_transmission.CreateDownloadTaskReq", {1, 3, 4, 5, 6}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -627,6 +862,12 @@ TEST(RobotSchemasTest, MixedCaseFieldsKeepTheirJsonNames) {
       {"task_center.ActionZone", "HAIC_level", "HAICLevel"},
       {"task_center.ActionZone", "disinfectant_mgL", "disinfectantMgL"},
       {"task_center.ActionZone", "map_id_str", "mapIdStr"},
+      {"map_transmission.MapUploadInfo", "CreatedAt", "CreatedAt"},
+      {"map_transmission.MapUploadInfo", "file_md5", "fileMd5"},
+      {"cleaning_component.LedBaseCommand", "r_g_b_duty", "rGBDuty"},
+      {"bottom_internal.InplaceDetectData", "tool_box_slot_1", "toolBoxSlot1"},
+      {"motor_data.MotorDataRep", "main_brush_motor2", "mainBrushMotor2"},
+      {"track_teaching.GetTeachingTrackResp", "three_d_points", "threeDPoints"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message + "." + c.field);
@@ -732,6 +973,82 @@ std::vector<EncodingCase> EncodingCases() {
          return req.SerializeAsString();
        },
        "0a 00"},
+      {"washroom work steps are one packed list, in order",
+       [] {
+         wc_clean_task::WcCleanSubTaskDesc desc;
+         desc.add_work_list(wc_clean_task::OPEN_TOILET_LID);
+         desc.add_work_list(wc_clean_task::CLEAN_TOILET_RIM);
+         desc.add_work_list(wc_clean_task::OBSERVE_TOILET_STATUS);
+         desc.add_work_list(wc_clean_task::OPEN_TOILET_LID);
+         return desc.SerializeAsString();
+       },
+       "3a 04 01 06 20 01"},
+      {"root causes are one packed list",
+       [] {
+         diag_srv::DiagSrvResp resp;
+         resp.add_root_cause_list(1);
+         resp.add_root_cause_list(300);
+         return resp.SerializeAsString();
+       },
+       "0a 03 01 ac 02"},
+      {"empty root-cause list is empty", [] { return diag_srv::DiagSrvResp().SerializeAsString(); }, ""},
+      {"node check answered false is empty",
+       [] {
+         monitor::CheckNodeExistRsp rsp;
+         rsp.set_is_exist(false);
+         return rsp.SerializeAsString();
+       },
+       ""},
+      {"idle OTA state is empty",
+       [] {
+         embedded_ota::OtaStateReply reply;
+         reply.set_state(embedded_ota::OTA_STATE_IDLE);
+         return reply.SerializeAsString();
+       },
+       ""},
+      {"failed OTA start without text is field 2 alone",
+       [] {
+         embedded_ota::OtaStartReply reply;
+         reply.set_result(embedded_ota::OTA_FAIL);
+         return reply.SerializeAsString();
+       },
+       "10 01"},
+      {"OTA versions are length-prefixed strings, in order",
+       [] {
+         embedded_ota::OtaStartRequest request;
+         for (std::string version : {"1.2", "a"}) request.add_versions(std::move(version));
+         return request.SerializeAsString();
+       },
+       "0a 03 31 2e 32 0a 01 61"},
+      {"multiplex channel 4 is the bit 8",
+       [] {
+         cleaning_component::MultiplexMotor motor;
+         motor.set_select(cleaning_component::MultiplexSelect_4);
+         return motor.SerializeAsString();
+       },
+       "10 08"},
+      {"diagnostic event numbers are 64 bits wide",
+       [] {
+         cleaning_component::DiagnosticEvent event;
+         event.set_event_id(int64_t{1} << 40);
+         return event.SerializeAsString();
+       },
+       "08 80 80 80 80 80 20"},
+      {"robot information wraps the cleaning report as field 1",
+       [] {
+         robot::RobotInfo info;
+         info.mutable_clean_robot_report()->set_emergency_btn(cleaning_component::EmergencyStop);
+         info.mutable_clean_robot_report()->set_pause_btn(cleaning_component::WorkPause);
+         return info.SerializeAsString();
+       },
+       "0a 04 08 02 18 02"},
+      {"a zone with one point set carries only that point",
+       [] {
+         wc_clean_task::CleanZone zone;
+         zone.mutable_urinal_point()->set_x(1);
+         return zone.SerializeAsString();
+       },
+       "12 09 09 00 00 00 00 00 00 f0 3f"},
   };
 }
 
@@ -768,6 +1085,21 @@ TEST(RobotSchemasTest, DecodedMessagesReencodeUnchanged) {
       // Duplicates keep their order.
       {"pose.Poses", "0a 09 09 00 00 00 00 00 00 f0 3f 0a 00 0a 09 09 00 00 00 00 00 00 f0 3f",
        "poses { X: 1 } poses { } poses { X: 1 }"},
+      // Several channel bits at once name no value.
+      {"cleaning_component.MultiplexMotor", "10 03", "select: 3"},
+      {"monitor.RestartNodeReq", "08 02", "node_id: 2"},
+      {"wc_clean_task.WcCleanTaskDesc", "28 01", "task_type: 1"},
+      {"map_transmission.MapUploadInfo", "18 09", "trans_type: 9"},
+      // MapUploadInfo has no field 7; it is kept and written back.
+      {"map_transmission.MapUploadInfo", "18 02 4a 01 61 38 05", "trans_type: WORK_TRACK file_md5: \"a\" 7: 5"},
+      {"bottom_internal.SensorDataProto", "60 09", "ebd_err: 9"},
+      // The track type is a work step: 6 is CLEAN_TOILET_RIM.
+      {"track_teaching.StartTrackTeachingReq", "10 06 18 01", "track_type: CLEAN_TOILET_RIM need_relocation: true"},
+      // Identifiers are not checked for their 16-byte length.
+      {"wc_clean_task.WcCleanSubTaskDesc", "2a 05 0a 03 01 02 03", "id { uuid: \"\\001\\002\\003\" }"},
+      // An unnamed work step stays in the list.
+      {"wc_clean_task.WcCleanSubTaskDesc", "3a 03 0e 00 21",
+       "work_list: RETRACT_ARM work_list: UNVALID_WORK_TYPE work_list: 33"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message + " " + c.hex);
@@ -821,6 +1153,108 @@ TEST(RobotSchemasTest, TextIdentifiersAreNotByteIdentifiers) {
   ASSERT_TRUE(decoded.ParseFromString(header.SerializeAsString()));
   EXPECT_EQ(decoded.robot_id().uuid(), "\xff\x01\x02");
   EXPECT_FALSE(decoded.has_msg_id());
+}
+
+// Messages without fields: nothing on the wire, and zero bytes decode to them.
+TEST(RobotSchemasTest, FieldlessMessagesAreEmptyOnTheWire) {
+  const char* names[] = {
+      "data_center.RobotInfoReq",
+      "monitor.RestartNodeRsp",
+      "embedded_ota.OtaStateRequest",
+      "lift_system.GetLiftStatusReq",
+      "map_transmission.CreateDownloadTaskResp",
+      "map_transmission.CreateTrackDownloadTaskResp",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<pb::Message> message = NewMessage(name);
+    ASSERT_TRUE(message != nullptr);
+    EXPECT_EQ(message->GetDescriptor()->field_count(), 0);
+    EXPECT_EQ(message->SerializeAsString(), "");
+    EXPECT_TRUE(message->ParseFromString(""));
+  }
+}
+
+// Repeated numbers arrive packed or one by one; both decode to the same list,
+// which is written back packed.
+struct UnpackedCase {
+  std::string message;  // full name
+  std::string hex;      // as received
+  std::string text;     // one-line text form of the decoded message
+  std::string packed;   // as written back
+};
+
+TEST(RobotSchemasTest, UnpackedRepeatedNumbersDecodeInOrder) {
+  const UnpackedCase cases[] = {
+      {"wc_clean_task.WcCleanSubTaskDesc", "38 01 38 06 38 20",
+       "work_list: OPEN_TOILET_LID work_list: CLEAN_TOILET_RIM work_list: OBSERVE_TOILET_STATUS", "3a 03 01 06 20"},
+      // A packed run followed by a single value.
+      {"wc_clean_task.WcCleanSubTaskDesc", "3a 02 01 06 38 20",
+       "work_list: OPEN_TOILET_LID work_list: CLEAN_TOILET_RIM work_list: OBSERVE_TOILET_STATUS", "3a 03 01 06 20"},
+      {"diag_srv.DiagSrvResp", "08 01 08 ac 02", "root_cause_list: 1 root_cause_list: 300", "0a 03 01 ac 02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message + " " + c.hex);
+    std::unique_ptr<pb::Message> message = NewMessage(c.message);
+    ASSERT_TRUE(message != nullptr);
+    ASSERT_TRUE(message->ParseFromString(Unhex(c.hex)));
+    EXPECT_EQ(message->ShortDebugString(), c.text);
+    EXPECT_EQ(Hex(message->SerializeAsString()), c.packed);
+  }
+}
+
+// Unset enumeration fields read as their zero value, which is a real state
+// in several chassis and lift enumerations.
+TEST(RobotSchemasTest, UnsetChassisAndLiftFieldsReadAsZeroValues) {
+  const bottom_internal::InplaceDetectData inplace;
+  const pb::Reflection* reflection = inplace.GetReflection();
+  for (int i = 0; i < inplace.GetDescriptor()->field_count(); ++i) {
+    const pb::FieldDescriptor* field = inplace.GetDescriptor()->field(i);
+    SCOPED_TRACE(field->name());
+    EXPECT_EQ(reflection->GetEnum(inplace, field)->name(), "Inplace_Detect_Exist");
+  }
+  EXPECT_EQ(motor_data::MotorParameter().motor_status(), bottom_internal::DevVal_Pos_High);
+  EXPECT_EQ(bottom_internal::BaseDeviceStatus().status(), bottom_internal::DevStatus_Ok);
+  EXPECT_EQ(lift_system::GetLiftStatusResp().status_code(), lift_system::SUCCESS);
+  EXPECT_EQ(lift_system::GetLiftSystemIdResp().id(), lift_system::NONE);
+  EXPECT_EQ(embedded_ota::OtaStartReply().result(), embedded_ota::OTA_SUC);
+
+  data_center::BsPose bs_pose;
+  ASSERT_TRUE(bs_pose.ParseFromString(Unhex("22 01 37")));
+  EXPECT_EQ(bs_pose.map_id_str(), "7");
+  EXPECT_EQ(bs_pose.map_id(), 0);
+
+  // Points that were not sent stay absent, not a pose at the origin.
+  wc_clean_task::CleanZone zone;
+  ASSERT_TRUE(zone.ParseFromString(Unhex("12 09 09 00 00 00 00 00 00 f0 3f")));
+  EXPECT_TRUE(zone.has_urinal_point());
+  EXPECT_FALSE(zone.has_compartment_point());
+  EXPECT_FALSE(zone.has_zone_clean_start_point());
+  EXPECT_EQ(zone.zone_border_size(), 0);
+}
+
+// The entrance-guard reply numbers its poses 3 to 5, the switch poses 1 to 4:
+// the same bytes mean different poses.
+TEST(RobotSchemasTest, GuardPosesAreNotSwitchPosesOnTheWire) {
+  lift_system::GetEntranceGuardInfoResp guard;
+  guard.mutable_origin_map_begin_pose()->set_x(1);
+  lift_system::MapSwitchPoses poses;
+  ASSERT_TRUE(poses.ParseFromString(guard.SerializeAsString()));
+  EXPECT_FALSE(poses.has_origin_map_begin_pose());
+  EXPECT_EQ(poses.target_map_begin_pose().x(), 1);
+}
+
+TEST(RobotSchemasTest, MapUploadJsonKeepsCreatedAt) {
+  map_transmission::MapUploadInfo info;
+  info.set_trans_type(map_transmission::WORK_TRACK);
+  info.mutable_createdat()->set_seconds(1);
+  std::string json;
+  ASSERT_TRUE(pb::util::MessageToJsonString(info, &json).ok());
+  EXPECT_EQ(json, R"({"transType":"WORK_TRACK","CreatedAt":"1970-01-01T00:00:01Z"})");
+
+  map_transmission::MapUploadInfo parsed;
+  ASSERT_TRUE(pb::util::JsonStringToMessage(json, &parsed).ok());
+  EXPECT_EQ(parsed.SerializeAsString(), info.SerializeAsString());
 }
 
 }  // namespace
