@@ -21,6 +21,7 @@
 #include "cloud/coverageplanninng.pb.h"
 #include "cloud/cron_service.pb.h"
 #include "cloud/ota_server.pb.h"
+#include "cloud/pgm_process.pb.h"
 #include "schemas/schema_info.h"
 #include "tests/schema_checks.h"
 
@@ -83,6 +84,7 @@ TEST(CloudServicesTest, FilesHaveTheirCounts) {
       {"cloud/coverageplanninng.proto", "coverageplanning", {}, 9, 0, 1},
       {"cloud/cron_service.proto", "crond_service", {}, 15, 0, 1},
       {"cloud/ota_server.proto", "ota_server", {}, 35, 2, 1},
+      {"cloud/pgm_process.proto", "img_handle", {"cloud/map_types.proto", "robot/pose.proto"}, 4, 0, 1},
   };
   for (const auto& file : files) test::ExpectSchemaFile(file);
 }
@@ -120,6 +122,10 @@ std::vector<ServiceCase> ServiceCases() {
       {"arm_control.ArmControlStreamServer",
        "20250506212000",
        {get_version, "rpc ArmTeleStream(stream arm_control.ArmTele) returns (stream arm_control.ArmTele);"}},
+      {"img_handle.image_handle",
+       "",
+       {"rpc pgm_process(img_handle.pgm_process_request) returns (img_handle.pgm_process_reply);",
+        "rpc LiftDetect(img_handle.LiftDetectReq) returns (img_handle.LiftDetectResp);"}},
       {"coverageplanning.Coverage",
        "",
        {"rpc getRoomSegmentation(coverageplanning.CovMap) returns (coverageplanning.CovPolygonVec);",
@@ -160,6 +166,7 @@ TEST(CloudServicesTest, FullMethodNamesFollowTheStandardRule) {
   const auto* cron = Pool().FindMethodByName("crond_service.CronService.ReadCronTasks");
   ASSERT_NE(cron, nullptr);
   EXPECT_EQ(cron->file()->name(), "cloud/cron_service.proto");
+  EXPECT_NE(Pool().FindMethodByName("img_handle.image_handle.pgm_process"), nullptr);
   EXPECT_NE(Pool().FindMethodByName("coverageplanning.Coverage.getRoomExploration"), nullptr);
 }
 
@@ -369,6 +376,21 @@ TEST(CloudServicesTest, EmptyFieldsEncodeNothing) {
   map.set_image_data("");
   EXPECT_EQ(map.ByteSizeLong(), 0u);
 
+  img_handle::LiftDetectReq detect;
+  detect.set_pgm_key("pgm");
+  EXPECT_THAT(test::WireFieldNumbers(detect.SerializeAsString()), ElementsAre(1));
+  // A polygon without poses is still one (empty) element of the list.
+  detect.add_rectangle();
+  EXPECT_EQ(detect.SerializeAsString(), Wire().Bytes(1, "pgm").Bytes(3, "").str());
+}
+
+TEST(CloudServicesTest, LiftDetectUsesTheSharedMapAndPoseTypes) {
+  const pb::Descriptor* request = img_handle::LiftDetectReq::descriptor();
+  EXPECT_EQ(request->FindFieldByName("take_lift_point")->message_type()->full_name(), "robot_api_server.LiftPoint");
+  EXPECT_EQ(request->FindFieldByName("rectangle")->message_type()->full_name(), "pose.Poses");
+  EXPECT_TRUE(request->FindFieldByName("rectangle")->is_repeated());
+  EXPECT_EQ(img_handle::LiftDetectResp::descriptor()->FindFieldByName("lift_area")->message_type()->full_name(),
+            "pose.Poses");
 }
 
 // ---------------------------------------------------------------------------
