@@ -89,6 +89,17 @@ TEST(CloudServicesTest, FilesHaveTheirCounts) {
   for (const auto& file : files) test::ExpectSchemaFile(file);
 }
 
+// The place of a type in its file: the oneof message seventeenth, the map
+// entries nested in the last message, the second enumeration of the OTA file.
+TEST(CloudServicesTest, TypesHaveTheirIndexPaths) {
+  EXPECT_THAT(IndexPath(*arm_control::ReqMassage::descriptor()), ElementsAre(16));
+  EXPECT_THAT(IndexPath(*arm_control::ArmControlResp::descriptor()), ElementsAre(21));
+  EXPECT_THAT(IndexPath(*arm_control::ArmControlErrType_descriptor()), ElementsAre(6));
+  EXPECT_THAT(IndexPath(*config_manage::GetConfigsResponse::descriptor()->nested_type(1)), ElementsAre(41, 1));
+  EXPECT_THAT(IndexPath(*ota_server::ModuleType_descriptor()), ElementsAre(1));
+  EXPECT_THAT(IndexPath(*ota_server::UnbindRobotChannelResp::descriptor()), ElementsAre(34));
+}
+
 // ---------------------------------------------------------------------------
 // Services: version option and every method with its streaming kind and
 // option body.
