@@ -6,10 +6,15 @@
 // ExpectSchemaFile for each row.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/unknown_field_set.h>
+
+#include "utils/service_version.pb.h"
 
 namespace brovin::test {
 
@@ -67,6 +72,50 @@ inline std::vector<std::pair<std::string, int>> EnumValues(const std::string& fu
   if (type == nullptr) return values;
   for (int i = 0; i < type->value_count(); ++i) values.emplace_back(type->value(i)->name(), type->value(i)->number());
   return values;
+}
+
+// How a method declaration ends, from its descriptor: see MethodSignatures.
+inline std::string OptionBody(const google::protobuf::MethodDescriptorProto& method) {
+  if (!method.has_options()) return ";";
+  return method.options().ByteSizeLong() == 0 ? " {}" : " {...}";
+}
+
+// Every method of service `full_name`, in declaration order, written as its
+// declaration: "rpc Name(stream pkg.In) returns (stream pkg.Out);". A method
+// declared with an option body keeps an options record in its descriptor, even
+// an empty one; its line ends in " {}" when that record is empty and in
+// " {...}" when it sets options, instead of ";". Empty for an unknown service.
+inline std::vector<std::string> MethodSignatures(const std::string& full_name) {
+  std::vector<std::string> out;
+  const auto* service = google::protobuf::DescriptorPool::generated_pool()->FindServiceByName(full_name);
+  if (service == nullptr) return out;
+  for (int i = 0; i < service->method_count(); ++i) {
+    const google::protobuf::MethodDescriptor& method = *service->method(i);
+    google::protobuf::MethodDescriptorProto proto;
+    method.CopyTo(&proto);
+    out.push_back("rpc " + method.name() + "(" + (method.client_streaming() ? "stream " : "") +
+                  method.input_type()->full_name() + ") returns (" + (method.server_streaming() ? "stream " : "") +
+                  method.output_type()->full_name() + ")" + OptionBody(proto));
+  }
+  return out;
+}
+
+// The `utils.service_version` option of service `full_name` ("" when unset),
+// or "<no service>" when the pool has no such service.
+inline std::string ServiceVersionOf(const std::string& full_name) {
+  const auto* service = google::protobuf::DescriptorPool::generated_pool()->FindServiceByName(full_name);
+  if (service == nullptr) return "<no service>";
+  return service->options().GetExtension(utils::service_version);
+}
+
+// The field numbers of an encoded message, in wire order (repeats kept), or
+// {-1} when `wire` is not a valid encoding.
+inline std::vector<int> WireFieldNumbers(const std::string& wire) {
+  google::protobuf::UnknownFieldSet fields;
+  if (!fields.ParseFromString(wire)) return {-1};
+  std::vector<int> numbers;
+  for (int i = 0; i < fields.field_count(); ++i) numbers.push_back(fields.field(i).number());
+  return numbers;
 }
 
 }  // namespace brovin::test
