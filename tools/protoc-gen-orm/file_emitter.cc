@@ -43,10 +43,10 @@ void CollectRecords(const Descriptor& message, std::vector<const Descriptor*>* o
 }
 
 void OpenNamespace(Printer& p, const std::string& ns) {
-  if (ns != "::") p.Print("namespace $ns$ {\n\n", "ns", ns.substr(2));
+  if (!ns.empty()) p.Print("namespace $ns$ {\n\n", "ns", ns.substr(2));
 }
 void CloseNamespace(Printer& p, const std::string& ns) {
-  if (ns != "::") p.Print("}  // namespace $ns$\n", "ns", ns.substr(2));
+  if (!ns.empty()) p.Print("}  // namespace $ns$\n", "ns", ns.substr(2));
 }
 
 }  // namespace

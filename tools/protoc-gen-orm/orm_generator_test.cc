@@ -141,6 +141,18 @@ message NotARecord { int32 x = 1; }
   EXPECT_THAT(cc, Not(HasSubstr("colors")));
 }
 
+TEST_F(OrmGeneratorTest, NestedRecordInAFileWithoutPackage) {
+  WriteProto("nopkg.proto", "syntax = \"proto3\";\nimport \"orm/options.proto\";\n"
+                            "message Outer {\n  message In {\n    option (ormopt.record) = {ormable: true};\n"
+                            "    E e = 1;\n  }\n  enum E { A = 0; }\n}\n");
+  ASSERT_EQ(Run("nopkg.proto"), 0) << stderr_;
+  const std::string h = Output("nopkg.orm.pb.h");
+  EXPECT_THAT(h, HasSubstr("struct Outer_InORM {"));
+  EXPECT_THAT(h, HasSubstr("return \"ins\";"));
+  EXPECT_THAT(h, Not(HasSubstr("namespace")));
+  EXPECT_THAT(Output("nopkg.orm.pb.cc"), HasSubstr("pb.set_e(static_cast<::Outer_E>(row.E));"));
+}
+
 TEST_F(OrmGeneratorTest, FileWithoutRecordsStillGetsBothFiles) {
   WriteProto("plain.proto", "syntax = \"proto3\";\npackage p;\nmessage M { int32 x = 1; }\n");
   ASSERT_EQ(Run("plain.proto"), 0) << stderr_;

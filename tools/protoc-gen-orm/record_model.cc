@@ -95,6 +95,7 @@ bool Classify(const FieldDescriptor& field, const ormopt::ColumnOptions& opt, bo
 }
 
 std::string CppPackage(const std::string& package) {
+  if (package.empty()) return "";
   std::string out = "::";
   for (char c : package) {
     if (c == '.') {

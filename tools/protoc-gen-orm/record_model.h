@@ -61,7 +61,7 @@ std::string QualifiedCppName(const google::protobuf::Descriptor& message);
 std::string QualifiedCppName(const google::protobuf::EnumDescriptor& type);
 // The protoc C++ accessor name of a field ("device_id", "template_").
 std::string CppFieldName(const google::protobuf::FieldDescriptor& field);
-// "::pkg::sub"
+// "::pkg::sub"; empty for a file without a package.
 std::string CppNamespace(const google::protobuf::FileDescriptor& file);
 
 }  // namespace brovin::ormgen
