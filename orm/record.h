@@ -54,6 +54,9 @@
 //     static util::Status AfterToPB(const AlertORM&, const Context&, Alert&);
 //   };
 //
+// Code that names Hooks<T> of a record elsewhere must include that header
+// too, so that every translation unit sees the same specialization.
+//
 // Thread-safety: conversions keep no state; different objects may be
 // converted on different threads at once.
 
