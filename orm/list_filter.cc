@@ -14,6 +14,15 @@ namespace {
 
 sql::Bytes ToBytes(const std::string& s) { return sql::Bytes(s.begin(), s.end()); }
 
+// The arguments of one condition, moved in (a braced list would copy them).
+template <typename... T>
+std::vector<sql::Arg> Args(T&&... values) {
+  std::vector<sql::Arg> args;
+  args.reserve(sizeof...(T));
+  (args.emplace_back(std::forward<T>(values)), ...);
+  return args;
+}
+
 // "<column> = <literal>" in one allocation.
 std::string Equals(std::string_view column, std::string_view literal) {
   std::string text;
@@ -29,17 +38,22 @@ void WhereIdList(sql::Query& query, SqlText text, const ::utils::UUIDs& ids) {
   list.items.reserve(static_cast<std::size_t>(ids.uuids_size()));
   // An unset entry reads as the default message, whose bytes are empty.
   for (const ::utils::UUID& id : ids.uuids()) list.items.emplace_back(ToBytes(id.uuid()));
-  query.Where(std::string(text.view()), {std::move(list)});
+  query.Where(std::string(text.view()), Args(std::move(list)));
 }
 
 void WhereUuidLiteral(sql::Query& query, SqlText column, const ::utils::UUID& id) {
   // A literal, not a bound value: the stored conditions compare the binary
   // key column with a hex byte string directly.
-  query.Where(Equals(column.view(), sql::HexLiteral(id.uuid())));
+  const std::string& bytes = id.uuid();
+  std::string text;
+  text.reserve(column.view().size() + 5 + 2 * bytes.size());
+  text.append(column.view()).append(" = ");
+  sql::AppendHexLiteral(bytes, text);
+  query.Where(std::move(text));
 }
 
 void WhereUuid(sql::Query& query, SqlText text, const ::utils::UUID& id) {
-  query.Where(std::string(text.view()), {ToBytes(id.uuid())});
+  query.Where(std::string(text.view()), Args(ToBytes(id.uuid())));
 }
 
 void WhereSoftDelete(sql::Query& query, bool deleted) {
@@ -78,7 +92,7 @@ util::Status WhereTimeWindow(sql::Query& query, SqlText text, const google::prot
   if (!from.ok()) return std::move(from).error();
   util::Result<sql::Time> to = BoundTime(end, end_field);
   if (!to.ok()) return std::move(to).error();
-  query.Where(std::string(text.view()), {*from, *to});
+  query.Where(std::string(text.view()), Args(*from, *to));
   return util::Status::Ok();
 }
 
@@ -86,7 +100,7 @@ util::Status WhereTime(sql::Query& query, SqlText text, const google::protobuf::
                        std::string_view field) {
   util::Result<sql::Time> time = BoundTime(ts, field);
   if (!time.ok()) return std::move(time).error();
-  query.Where(std::string(text.view()), {*time});
+  query.Where(std::string(text.view()), Args(*time));
   return util::Status::Ok();
 }
 
@@ -95,7 +109,7 @@ void WhereDecimal(sql::Query& query, SqlText column, std::int64_t number) {
 }
 
 void WhereValue(sql::Query& query, SqlText text, sql::Value value) {
-  query.Where(std::string(text.view()), {std::move(value)});
+  query.Where(std::string(text.view()), Args(std::move(value)));
 }
 
 }  // namespace brovin::orm

@@ -2,17 +2,24 @@
 
 namespace brovin::sql {
 
-std::string HexLiteral(std::string_view bytes) {
+void AppendHexLiteral(std::string_view bytes, std::string& out) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  if (bytes.empty()) return "0x00";
-  std::string out;
-  out.reserve(2 + 2 * bytes.size());
+  if (bytes.empty()) {
+    out += "0x00";
+    return;
+  }
+  out.reserve(out.size() + 2 + 2 * bytes.size());
   out += "0x";
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     out += kDigits[b >> 4];
     out += kDigits[b & 0x0F];
   }
+}
+
+std::string HexLiteral(std::string_view bytes) {
+  std::string out;
+  AppendHexLiteral(bytes, out);
   return out;
 }
 

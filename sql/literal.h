@@ -14,6 +14,8 @@ namespace brovin::sql {
 // "0x" and two upper-case hex digits per byte, no separator: a 16-byte UUID
 // gives "0x" and 32 digits. An empty byte string gives "0x00".
 std::string HexLiteral(std::string_view bytes);
+// Appends HexLiteral(bytes) to `out`.
+void AppendHexLiteral(std::string_view bytes, std::string& out);
 
 // The number in decimal, with "-" when negative.
 std::string DecimalLiteral(std::int64_t number);

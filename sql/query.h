@@ -73,6 +73,8 @@ struct Condition {
 class Query {
  public:
   Query& Where(std::string text, std::vector<Arg> args = {}) {
+    // List filters add up to about a dozen conditions: grow once.
+    if (conditions_.capacity() == 0) conditions_.reserve(kTypicalConditions);
     conditions_.push_back(Condition{std::move(text), std::move(args)});
     return *this;
   }
@@ -86,6 +88,7 @@ class Query {
   friend bool operator==(const Query&, const Query&) = default;
 
  private:
+  static constexpr std::size_t kTypicalConditions = 12;
   std::vector<Condition> conditions_;
 };
 
