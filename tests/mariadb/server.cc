@@ -327,7 +327,11 @@ util::Result<std::unique_ptr<TestServer>> TestServer::Start(const std::string& p
   server->dir_ = templ;
   server->socket_ = server->dir_ + "/sock";
   if (server->socket_.size() > kMaxSocketPath) {
-    return util::Error("socket path too long for a Unix socket: " + server->socket_);
+    // A deep build tree: the socket alone goes to a directory of its own.
+    std::string short_dir = "/tmp/brovin-mariadb-XXXXXX";
+    if (::mkdtemp(short_dir.data()) == nullptr) return util::Error("mkdtemp: " + std::string(std::strerror(errno)));
+    server->socket_dir_ = short_dir;
+    server->socket_ = short_dir + "/sock";
   }
   const std::string data = server->dir_ + "/data";
   const bool root = ::geteuid() == 0;
@@ -410,10 +414,11 @@ void TestServer::Stop() {
     }
     pid_ = -1;
   }
-  if (!dir_.empty()) {
+  for (std::string* dir : {&dir_, &socket_dir_}) {
+    if (dir->empty()) continue;
     std::error_code ec;
-    fs::remove_all(dir_, ec);
-    dir_.clear();
+    fs::remove_all(*dir, ec);
+    dir->clear();
   }
 }
 

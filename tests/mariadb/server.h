@@ -61,7 +61,7 @@ class TestServer {
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
   // Stops the server (SIGTERM, then SIGKILL after 20 s) and removes its
-  // directory.
+  // directories.
   ~TestServer();
 
   // Why the server cannot run here (mariadbd or mariadb-install-db not
@@ -80,6 +80,7 @@ class TestServer {
   void Stop();
 
   std::string dir_;
+  std::string socket_dir_;  // set when the socket cannot live in dir_
   std::string socket_;
   pid_t pid_ = -1;
   std::unique_ptr<Connection> db_;
