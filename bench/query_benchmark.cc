@@ -1,0 +1,48 @@
+// Building and rendering the diagnostic event list filter with every
+// condition set.
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "schemas/cloud/operate_diagnostic_filters.h"
+
+namespace {
+
+manage_task_map::ListDiagEventInfoReq FullRequest(const std::string& search) {
+  manage_task_map::ListDiagEventInfoReq req;
+  manage_task_map::ListDiagEventInfoReqFilter& f = *req.mutable_filter();
+  f.mutable_device_ids()->add_uuids()->set_uuid(std::string(16, '\x01'));
+  f.mutable_device_ids()->add_uuids()->set_uuid(std::string(16, '\x02'));
+  f.mutable_device_id()->set_uuid(std::string(16, '\x22'));
+  f.set_failure_type(manage_task_map::CURRENT);
+  f.mutable_customerid()->set_uuid(std::string(16, '\x33'));
+  f.mutable_last_diag_event_time()->set_seconds(1'700'000'000);
+  f.mutable_query_start_time()->set_seconds(1'700'000'100);
+  f.mutable_query_end_time()->set_seconds(1'700'086'400);
+  f.set_event_id(4021);
+  f.set_failure_level(2);
+  f.set_failure_model(1);
+  f.set_search(search);
+  f.set_status(manage_task_map::EXIST_STATUS);
+  return req;
+}
+
+void Run(benchmark::State& state, const manage_task_map::ListDiagEventInfoReq& req) {
+  for (auto _ : state) {
+    auto query = brovin::records::BeforeListDiagEventInfo(req, brovin::sql::Query());
+    auto where = query->Render();
+    benchmark::DoNotOptimize(where);
+  }
+}
+
+// Search as text: the three LIKE terms.
+void BM_DiagEventInfoListFilter(benchmark::State& state) { Run(state, FullRequest("motor over current")); }
+BENCHMARK(BM_DiagEventInfoListFilter);
+
+// Search naming a device in canonical UUID form.
+void BM_DiagEventInfoListFilterUuidSearch(benchmark::State& state) {
+  Run(state, FullRequest("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
+}
+BENCHMARK(BM_DiagEventInfoListFilterUuidSearch);
+
+}  // namespace

@@ -1,0 +1,23 @@
+#ifndef BROVIN_TOOLS_PROTOC_GEN_ORM_ORM_GENERATOR_H_
+#define BROVIN_TOOLS_PROTOC_GEN_ORM_ORM_GENERATOR_H_
+
+#include <string>
+
+#include <google/protobuf/compiler/code_generator.h>
+
+namespace brovin::ormgen {
+
+// protoc generator for the record row types: for every input x.proto writes
+// x.orm.pb.h and x.orm.pb.cc holding, for each message with the record
+// option, its row type <Record>ORM (fields, column metadata, TableName) and
+// the conversions ToORM / ToPB. Takes no parameters.
+class OrmGenerator : public google::protobuf::compiler::CodeGenerator {
+ public:
+  bool Generate(const google::protobuf::FileDescriptor* file, const std::string& parameter,
+                google::protobuf::compiler::GeneratorContext* context, std::string* error) const override;
+  uint64_t GetSupportedFeatures() const override { return FEATURE_PROTO3_OPTIONAL; }
+};
+
+}  // namespace brovin::ormgen
+
+#endif  // BROVIN_TOOLS_PROTOC_GEN_ORM_ORM_GENERATOR_H_

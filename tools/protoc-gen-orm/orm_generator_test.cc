@@ -1,0 +1,209 @@
+// Runs protoc's command line in-process with the generator, on schemas
+// written to a temporary folder.
+#include "tools/protoc-gen-orm/orm_generator.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <google/protobuf/compiler/command_line_interface.h>
+#include <gtest/gtest.h>
+
+namespace brovin::ormgen {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class OrmGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ormgen_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "out");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void WriteProto(const std::string& name, const std::string& body) {
+    std::ofstream(dir_ / name) << body;
+  }
+
+  // Runs protoc --orm_out on `name`; returns its exit code and keeps what
+  // it printed on standard error.
+  int Run(const std::string& name, const std::string& parameter = "") {
+    google::protobuf::compiler::CommandLineInterface cli;
+    OrmGenerator generator;
+    cli.RegisterGenerator("--orm_out", &generator, "record row types");
+    std::vector<std::string> args = {"protoc",
+                                     "--proto_path=" + dir_.string(),
+                                     "--proto_path=" BROVIN_SCHEMA_ROOT,
+                                     "--proto_path=" BROVIN_PROTOBUF_INCLUDE,
+                                     "--orm_out=" + parameter + (parameter.empty() ? "" : ":") + (dir_ / "out").string(),
+                                     name};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    ::testing::internal::CaptureStderr();
+    int code = cli.Run(static_cast<int>(argv.size()), argv.data());
+    stderr_ = ::testing::internal::GetCapturedStderr();
+    return code;
+  }
+
+  std::string Output(const std::string& name) {
+    std::ifstream in(dir_ / "out" / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+  std::string stderr_;
+};
+
+constexpr char kHeader[] = R"pb(syntax = "proto3";
+package t.v1;
+import "orm/options.proto";
+import "utils/uuid.proto";
+import "google/protobuf/timestamp.proto";
+import "google/protobuf/duration.proto";
+)pb";
+
+TEST_F(OrmGeneratorTest, RecordRowTypeAndConversions) {
+  WriteProto("rec.proto", std::string(kHeader) + R"pb(
+message Inner { int32 a = 1; }
+enum Color { RED = 0; }
+message Thing {
+  option (ormopt.record) = {ormable: true};
+  utils.UUID id = 1 [(ormopt.column) = {type: "binary(16)", primary_key: true}];
+  google.protobuf.Timestamp when = 2;
+  google.protobuf.Duration took = 3;
+  Color color = 4;
+  Inner inner = 5 [(ormopt.column) = {type: "tinyblob"}];
+  bytes raw = 6;
+  string HAICLevel = 7;
+  int64 seq = 8 [(ormopt.column) = {primary_key: true, auto_increment: true}];
+  float ratio = 9;
+  bool ok = 10;
+  repeated Color colors = 11;
+  utils.UUID parent_id = 12 [(ormopt.column) = {type: "binary(16)", index: "idx_parent"}];
+  int32 template = 13;
+}
+message NotARecord { int32 x = 1; }
+)pb");
+  ASSERT_EQ(Run("rec.proto"), 0) << stderr_;
+  const std::string h = Output("rec.orm.pb.h");
+  // Fields sorted by name; the repeated field has no column.
+  EXPECT_THAT(h, HasSubstr("struct ThingORM {\n"
+                           "  std::int32_t Color = 0;\n"
+                           "  std::string HAICLevel;\n"
+                           "  ::brovin::gormtype::UUID Id;\n"
+                           "  std::optional<std::string> Inner;\n"
+                           "  bool Ok = false;\n"
+                           "  ::brovin::gormtype::UUID ParentId;\n"
+                           "  float Ratio = 0;\n"
+                           "  std::string Raw;\n"
+                           "  std::int64_t Seq = 0;\n"
+                           "  std::int32_t Template = 0;\n"
+                           "  std::optional<std::int64_t> Took;\n"
+                           "  std::optional<::brovin::orm::Time> When;\n"));
+  EXPECT_THAT(h, HasSubstr("return \"things\";"));
+  EXPECT_THAT(h, HasSubstr("{\"haic_level\", \"HAICLevel\", ::brovin::orm::Kind::kString, \"\", false, false, \"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"id\", \"Id\", ::brovin::orm::Kind::kUuid, \"binary(16)\", true, false, \"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"parent_id\", \"ParentId\", ::brovin::orm::Kind::kUuid, \"binary(16)\", false, false, "
+                           "\"idx_parent\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"raw\", \"Raw\", ::brovin::orm::Kind::kBytes, \"bytea\", false, false, \"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"seq\", \"Seq\", ::brovin::orm::Kind::kInt64, \"\", true, true, \"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"inner\", \"Inner\", ::brovin::orm::Kind::kMessage, \"tinyblob\", false, false, \"\"}"));
+  EXPECT_THAT(h, Not(HasSubstr("NotARecordORM")));
+  EXPECT_THAT(h, Not(HasSubstr("Colors")));
+
+  const std::string cc = Output("rec.orm.pb.cc");
+  // Conversions run in declaration order; a C++ keyword field uses protoc's
+  // accessor name.
+  const size_t id = cc.find("row.Id");
+  const size_t when = cc.find("row.When");
+  const size_t took = cc.find("row.Took");
+  const size_t tmpl = cc.find("row.Template = pb.template_();");
+  ASSERT_NE(id, std::string::npos);
+  ASSERT_NE(tmpl, std::string::npos);
+  EXPECT_LT(id, when);
+  EXPECT_LT(when, took);
+  EXPECT_LT(took, tmpl);
+  EXPECT_THAT(cc, HasSubstr("pb.set_color(static_cast<::t::v1::Color>(row.Color));"));
+  EXPECT_THAT(cc, HasSubstr("#if __has_include(\"rec.orm_hooks.h\")"));
+  EXPECT_THAT(cc, Not(HasSubstr("colors")));
+}
+
+TEST_F(OrmGeneratorTest, NestedRecordInAFileWithoutPackage) {
+  WriteProto("nopkg.proto", "syntax = \"proto3\";\nimport \"orm/options.proto\";\n"
+                            "message Outer {\n  message In {\n    option (ormopt.record) = {ormable: true};\n"
+                            "    E e = 1;\n  }\n  enum E { A = 0; }\n}\n");
+  ASSERT_EQ(Run("nopkg.proto"), 0) << stderr_;
+  const std::string h = Output("nopkg.orm.pb.h");
+  EXPECT_THAT(h, HasSubstr("struct Outer_InORM {"));
+  EXPECT_THAT(h, HasSubstr("return \"ins\";"));
+  EXPECT_THAT(h, Not(HasSubstr("namespace")));
+  EXPECT_THAT(Output("nopkg.orm.pb.cc"), HasSubstr("pb.set_e(static_cast<::Outer_E>(row.E));"));
+}
+
+TEST_F(OrmGeneratorTest, FileWithoutRecordsStillGetsBothFiles) {
+  WriteProto("plain.proto", "syntax = \"proto3\";\npackage p;\nmessage M { int32 x = 1; }\n");
+  ASSERT_EQ(Run("plain.proto"), 0) << stderr_;
+  const std::string h = Output("plain.orm.pb.h");
+  EXPECT_THAT(h, HasSubstr("#ifndef BROVIN_GEN_PLAIN_ORM_PB_H_"));
+  EXPECT_THAT(h, Not(HasSubstr("struct")));
+  EXPECT_THAT(Output("plain.orm.pb.cc"), HasSubstr("#include \"plain.orm.pb.h\""));
+}
+
+TEST_F(OrmGeneratorTest, UnknownFieldShapesFailWithTheirPlace) {
+  struct Case {
+    const char* field;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"double d = 1;", "bad.proto: R.d: fields of type double have no column conversion"},
+      {"uint32 u = 1;", "bad.proto: R.u: fields of type uint32 have no column conversion"},
+      {"map<string, int32> m = 1;", "bad.proto: R.m: map fields have no column"},
+      {"Inner inner = 1;",
+       "bad.proto: R.inner: message field of type t.v1.Inner needs a column option with type \"blob\" or \"tinyblob\""},
+      {"Inner inner = 1 [(ormopt.column) = {type: \"text\"}];",
+       "bad.proto: R.inner: message field of type t.v1.Inner needs a column option"},
+      {"oneof o { int32 a = 1; }", "bad.proto: R.a: fields of a oneof (or proto3 optional) have no column"},
+      {"optional int32 a = 1;", "bad.proto: R.a: fields of a oneof (or proto3 optional) have no column"},
+      {"repeated int32 r = 1 [(ormopt.column) = {type: \"blob\"}];", "bad.proto: R.r: a repeated field cannot have a column"},
+      {"string s = 1 [(ormopt.column) = {auto_increment: true}];", "bad.proto: R.s: auto_increment needs an int32 or int64"},
+      {"string table_name = 1;", "bad.proto: R.table_name: row field name TableName is reserved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    WriteProto("bad.proto", std::string(kHeader) + "message Inner { int32 a = 1; }\nmessage R {\n"
+                            "  option (ormopt.record) = {ormable: true};\n  " + c.field + "\n}\n");
+    EXPECT_NE(Run("bad.proto"), 0);
+    EXPECT_THAT(stderr_, HasSubstr(c.error));
+  }
+}
+
+// proto3 already refuses such pairs by their JSON names; proto2 does not.
+TEST_F(OrmGeneratorTest, ColumnNameClash) {
+  WriteProto("clash.proto", "syntax = \"proto2\";\npackage p;\nimport \"orm/options.proto\";\n"
+                            "message R {\n  option (ormopt.record) = {ormable: true};\n"
+                            "  optional int32 seg_id = 1;\n  optional int32 SegID = 2;\n}\n");
+  EXPECT_NE(Run("clash.proto"), 0);
+  EXPECT_THAT(stderr_, HasSubstr("clash.proto: R.SegID: row field SegID (column \"seg_id\") clashes with field seg_id"));
+}
+
+TEST_F(OrmGeneratorTest, RejectsParameters) {
+  WriteProto("plain.proto", "syntax = \"proto3\";\npackage p;\n");
+  EXPECT_NE(Run("plain.proto", "lite"), 0);
+  EXPECT_THAT(stderr_, HasSubstr("Unknown generator option: lite"));
+}
+
+}  // namespace
+}  // namespace brovin::ormgen
