@@ -22,8 +22,9 @@
 //
 // Errors:
 //   ColumnValues: "column <name>: time <seconds>s is outside the range of a
-//     bound time" for an instant that sql::Time cannot hold (years before
-//     1678 or after 2262 with nanosecond clocks).
+//     bound time" for an instant that sql::Time cannot hold (more than
+//     about 292,000 years from 1970). Nanoseconds below the microsecond
+//     are dropped when binding, as a DATETIME(6) column would drop them.
 //   ScanColumns: "column <name>: cannot scan <value kind> into a <kind>
 //     column", "column <name>: <n> is out of range of a <kind> column",
 //     "got <n> values for <m> columns", and the UUID scan errors wrapped as

@@ -76,8 +76,8 @@ void WhereLike(sql::Query& query, SqlText text, std::string_view search);
 
 // The instant of a timestamp (in UTC) as a bound time. Error:
 // "<field>: time <seconds>s is outside the range of a bound time" for an
-// instant the bound time type cannot hold (before 1677-09-21 or after
-// 2262-04-11).
+// instant the bound time type cannot hold (more than about 292,000 years
+// from 1970; every valid timestamp fits).
 util::Result<sql::Time> BoundTime(const google::protobuf::Timestamp& ts, std::string_view field);
 
 // Time window: `text` (e.g. "occur_time > ? AND occur_time < ?") bound to the

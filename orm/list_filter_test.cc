@@ -70,12 +70,19 @@ TEST(ListFilterKitTest, ConditionKinds) {
        "group_name LIKE ?", {std::string("%x' OR 1=1 --\0%", 15)}},
       {"negative decimal", [](sql::Query& q) { WhereDecimal(q, "failure_type", -7); }, "failure_type = -7", {}},
       {"bound flag", [](sql::Query& q) { WhereValue(q, "ensure_delete = ?", false); }, "ensure_delete = ?", {false}},
-      {"time window start then end, nanoseconds kept",
+      {"time window start then end, microseconds kept",
        [](sql::Query& q) {
-         ASSERT_TRUE(WhereTimeWindow(q, "occur_time > ? AND occur_time < ?", Ts(-5, 250), "start", Ts(7), "end").ok());
+         ASSERT_TRUE(
+             WhereTimeWindow(q, "occur_time > ? AND occur_time < ?", Ts(-5, 250'999), "start", Ts(7), "end").ok());
        },
        "occur_time > ? AND occur_time < ?",
-       {sql::Time(seconds(-5) + nanoseconds(250)), sql::Time(seconds(7))}},
+       {sql::Time(seconds(-5) + std::chrono::microseconds(250)), sql::Time(seconds(7))}},
+      {"the first and last valid timestamps bind",
+       [](sql::Query& q) {
+         ASSERT_TRUE(WhereTimeWindow(q, "t > ? AND t < ?", Ts(-62135596800), "start", Ts(253402300799), "end").ok());
+       },
+       "t > ? AND t < ?",
+       {sql::Time(seconds(-62135596800)), sql::Time(seconds(253402300799))}},
       {"single time", [](sql::Query& q) { ASSERT_TRUE(WhereTime(q, "create_time >= ?", Ts(1700000000), "t").ok()); },
        "create_time >= ?", {sql::Time(seconds(1700000000))}},
   };
@@ -89,19 +96,20 @@ TEST(ListFilterKitTest, ConditionKinds) {
 
 TEST(ListFilterKitTest, TimeOutsideBoundRangeFailsAndAddsNothing) {
   // 0001-01-01 and 9999-12-31: valid timestamps, beyond a nanosecond clock.
-  const google::protobuf::Timestamp early = Ts(-62135596800);
-  const google::protobuf::Timestamp late = Ts(253402300799);
+  // No valid timestamp lies this far out, but the message can carry it.
+  const google::protobuf::Timestamp early = Ts(-10'000'000'000'000);
+  const google::protobuf::Timestamp late = Ts(10'000'000'000'000);
   sql::Query q;
   WhereDecimal(q, "x", 1);
   const sql::Query before = q;
 
   util::Status s = WhereTimeWindow(q, "t > ? AND t < ?", Ts(0), "query_start_time", late, "query_end_time");
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error().ToString(), "query_end_time: time 253402300799s is outside the range of a bound time");
+  EXPECT_EQ(s.error().ToString(), "query_end_time: time 10000000000000s is outside the range of a bound time");
   s = WhereTime(q, "create_time >= ?", early, "last_diag_event_time");
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().ToString(),
-            "last_diag_event_time: time -62135596800s is outside the range of a bound time");
+            "last_diag_event_time: time -10000000000000s is outside the range of a bound time");
   EXPECT_EQ(q, before);
 }
 

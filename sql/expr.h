@@ -20,8 +20,11 @@ namespace brovin::sql {
 // A byte string bound as binary data (BLOB/BINARY), never as text.
 using Bytes = std::vector<std::uint8_t>;
 
-// A point in time bound as a DATETIME/TIMESTAMP value.
-using Time = std::chrono::system_clock::time_point;
+// A point in time bound as a DATETIME/TIMESTAMP value. Microsecond ticks:
+// the finest resolution a DATETIME(6) column keeps, and a range (about
+// 292,000 years either side of 1970) that holds every valid timestamp,
+// years 1 to 9999 included.
+using Time = std::chrono::sys_time<std::chrono::microseconds>;
 
 // SQL NULL.
 struct Null {

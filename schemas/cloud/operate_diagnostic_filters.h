@@ -38,8 +38,8 @@ namespace brovin::records {
 //     wildcards);
 // 11. "status = <n>" when `status` is not 0.
 // Errors: "<field>: time <seconds>s is outside the range of a bound time" for
-// a time filter before 1677-09-21 or after 2262-04-11, which the bound time
-// cannot hold.
+// a time filter that is no valid timestamp and lies more than about 292,000
+// years from 1970, which the bound time cannot hold.
 util::Result<sql::Query> BeforeListDiagEventInfo(const ::manage_task_map::ListDiagEventInfoReq& req,
                                                  sql::Query query);
 

@@ -150,11 +150,11 @@ TEST(DiagEventInfoFilterTest, UnsetFilterKeepsTheQuery) {
 
 TEST(DiagEventInfoFilterTest, TimeBeyondTheBoundRangeFails) {
   ListDiagEventInfoReq req;
-  SetTime(req.mutable_filter()->mutable_query_start_time(), -62135596800);  // 0001-01-01
+  SetTime(req.mutable_filter()->mutable_query_start_time(), -10'000'000'000'000);  // no valid timestamp
   SetTime(req.mutable_filter()->mutable_query_end_time(), 0);
   util::Result<sql::Query> q = BeforeListDiagEventInfo(req, sql::Query());
   ASSERT_FALSE(q.ok());
-  EXPECT_EQ(q.error().ToString(), "query_start_time: time -62135596800s is outside the range of a bound time");
+  EXPECT_EQ(q.error().ToString(), "query_start_time: time -10000000000000s is outside the range of a bound time");
 }
 
 TEST(LastDiagEventTimeFilterTest, Conditions) {

@@ -371,12 +371,15 @@ TEST(BindTest, ColumnValuesAndScanBack) {
   EXPECT_EQ(std::get<std::string>(at("name")), "name");
   EXPECT_EQ(std::get<bool>(at("flag")), true);
   EXPECT_EQ(std::get<double>(at("ratio")), 0.25);
-  EXPECT_EQ(FromSqlTime(std::get<sql::Time>(at("when"))), (Time{1'700'000'000, 123'456'789}));
+  // Bound to the microsecond, as a DATETIME(6) column keeps it.
+  EXPECT_EQ(FromSqlTime(std::get<sql::Time>(at("when"))), (Time{1'700'000'000, 123'456'000}));
 
   ormtest::KindsORM scanned;
   Status s = ScanColumns(*values, scanned);
   ASSERT_TRUE(s.ok()) << s.error().ToString();
-  EXPECT_TRUE(MessageDifferencer::Equals(ToPB(scanned).value, FullKinds()));
+  ormtest::Kinds want = FullKinds();
+  want.mutable_when()->set_nanos(123'456'000);
+  EXPECT_TRUE(MessageDifferencer::Equals(ToPB(scanned).value, want));
 
   // Unset nullable columns bind NULL and scan back as null.
   values = ColumnValues(ormtest::KindsORM());
@@ -391,10 +394,10 @@ TEST(BindTest, ColumnValuesAndScanBack) {
 
 TEST(BindTest, Errors) {
   ormtest::KindsORM row;
-  row.When = Time{10'000'000'000, 0};
+  row.When = Time{10'000'000'000'000, 0};
   util::Result<std::vector<sql::Value>> values = ColumnValues(row);
   ASSERT_FALSE(values.ok());
-  EXPECT_EQ(values.error().ToString(), "column when: time 10000000000s is outside the range of a bound time");
+  EXPECT_EQ(values.error().ToString(), "column when: time 10000000000000s is outside the range of a bound time");
 
   row.When.reset();
   values = ColumnValues(row);
