@@ -87,7 +87,7 @@ constexpr FlagSpec kFlagTable[] = {
 // A failure that the usage accompanies.
 Failure Returned(Error error) { return Failure{std::move(error), false}; }
 
-// The connection for `endpoint`, checked the way every run routine needs it.
+// The connection for `endpoint`, verified against this build's CA bundle.
 Result<std::shared_ptr<grpc::Channel>> Connect(const configure::GrpcEndpoint& endpoint) {
   return endpoint.GetGrpcConnection(CaBundlePath());
 }
@@ -188,14 +188,13 @@ constexpr CommandSpec kCommands[] = {
     {"upload", "upload git content", RunUpload},
 };
 
-// CLI11 reads an empty text as 0; an empty number is an error instead.
-const CLI::Validator kNotEmpty(
-    [](std::string& value) { return value.empty() ? std::string("empty value") : std::string(); },
-    "");
-
 // Declares the flags of `command` in table order; declaring stores the
 // default.
 void AddFlags(CLI::App& command, Flags& flags) {
+  // CLI11 reads an empty text as 0; an empty number is an error instead.
+  const CLI::Validator not_empty(
+      [](std::string& value) { return value.empty() ? std::string("empty value") : std::string(); },
+      "");
   for (const FlagSpec& flag : kFlagTable) {
     if (flag.command != command.get_name()) continue;
     CLI::Option* option;
@@ -206,7 +205,7 @@ void AddFlags(CLI::App& command, Flags& flags) {
       flags.*flag.text_value = flag.text_default;
       option = command.add_option(flag.names, flags.*flag.text_value, flag.usage);
     }
-    if (flag.int_value != nullptr) option->check(kNotEmpty);
+    if (flag.int_value != nullptr) option->check(not_empty);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->capture_default_str();
   }
 }
