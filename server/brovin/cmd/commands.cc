@@ -48,7 +48,8 @@ struct Failure {
 };
 using RunResult = std::optional<Failure>;
 
-using RunRoutine = RunResult (*)(const Flags&);
+using Connections = std::vector<std::shared_ptr<grpc::Channel>>;
+using RunRoutine = RunResult (*)(const Flags&, Connections&);
 
 struct CommandSpec {
   const char* name;
@@ -87,9 +88,13 @@ constexpr FlagSpec kFlagTable[] = {
 // A failure that the usage accompanies.
 Failure Returned(Error error) { return Failure{std::move(error), false}; }
 
-// The connection for `endpoint`, verified against this build's CA bundle.
-Result<std::shared_ptr<grpc::Channel>> Connect(const configure::GrpcEndpoint& endpoint) {
-  return endpoint.GetGrpcConnection(CaBundlePath());
+// The connection for `endpoint`, verified against this build's CA bundle and
+// kept open in `connections`.
+Result<std::shared_ptr<grpc::Channel>> Connect(const configure::GrpcEndpoint& endpoint,
+                                              Connections& connections) {
+  Result<std::shared_ptr<grpc::Channel>> channel = endpoint.GetGrpcConnection(CaBundlePath());
+  if (channel.ok()) connections.push_back(*channel);
+  return channel;
 }
 
 // The checks shared by aptly and aptly-new.
@@ -116,8 +121,8 @@ grpc::Status Call(const std::shared_ptr<grpc::Channel>& channel,
   return (stub.get()->*method)(&context, request, &reply);
 }
 
-RunResult RunTrigger(const Flags& flags) {
-  auto channel = Connect(JumpEndpoint());
+RunResult RunTrigger(const Flags& flags, Connections& connections) {
+  auto channel = Connect(JumpEndpoint(), connections);
   if (!channel.ok()) return Returned(std::move(channel).error());
   deploy::BrovinToJump request;
   request.set_env(static_cast<deploy::Env>(flags.env));  // any number, unchecked
@@ -128,9 +133,9 @@ RunResult RunTrigger(const Flags& flags) {
   return std::nullopt;
 }
 
-RunResult RunAptly(const Flags& flags) {
+RunResult RunAptly(const Flags& flags, Connections& connections) {
   if (RunResult failed = CheckPackage(flags)) return failed;
-  auto channel = Connect(AptlyEndpoint());
+  auto channel = Connect(AptlyEndpoint(), connections);
   if (!channel.ok()) return Returned(std::move(channel).error());
   deploy::BrovinToAptly request;
   request.set_aptrepo(static_cast<deploy::AptRepo>(flags.apt));  // any number, unchecked
@@ -142,7 +147,7 @@ RunResult RunAptly(const Flags& flags) {
   return std::nullopt;
 }
 
-RunResult RunAptlyNew(const Flags& flags) {
+RunResult RunAptlyNew(const Flags& flags, Connections& connections) {
   if (RunResult failed = CheckPackage(flags)) return failed;
   if (internal::TrimSpace(flags.target_dist).empty() ||
       internal::TrimSpace(flags.target_repo).empty()) {
@@ -153,7 +158,7 @@ RunResult RunAptlyNew(const Flags& flags) {
       !internal::MatchesNamePattern(flags.target_repo)) {
     return Returned(Error("targetDist and targetRepo must be alphanumeric"));
   }
-  auto channel = Connect(AptlyEndpoint());
+  auto channel = Connect(AptlyEndpoint(), connections);
   if (!channel.ok()) return Returned(std::move(channel).error());
   deploy::BrovinToAptlyNew request;
   request.set_packagename(flags.pkg);
@@ -167,8 +172,8 @@ RunResult RunAptlyNew(const Flags& flags) {
   return std::nullopt;
 }
 
-RunResult RunUpload(const Flags& flags) {
-  auto channel = Connect(GitContentEndpoint());
+RunResult RunUpload(const Flags& flags, Connections& connections) {
+  auto channel = Connect(GitContentEndpoint(), connections);
   if (!channel.ok()) return Returned(std::move(channel).error());
   deploy::UploadGitContent request;
   request.set_storepath(flags.store_path);
@@ -267,7 +272,8 @@ std::vector<std::string> Words(std::span<const char* const> args) {
 
 }  // namespace
 
-int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& err) {
+int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& err,
+            Connections& connections) {
   CLI::App root("brovin", "brovin");
   // One subcommand per run: a later subcommand name is just another word.
   root.require_subcommand(0, 1);
@@ -290,7 +296,7 @@ int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& 
     out << root.help();
     return 0;
   }
-  if (RunResult failed = run(flags)) return ReportFailure(*failed, root, err);
+  if (RunResult failed = run(flags, connections)) return ReportFailure(*failed, root, err);
   return 0;
 }
 

@@ -7,8 +7,12 @@
 //   brovin trigger -e 1 -t v1.2.3
 //   brovin aptly-new --pkg p --version 1.2.3 --targetDist noble --targetRepo kernel
 
+#include <memory>
 #include <ostream>
 #include <span>
+#include <vector>
+
+#include <grpcpp/channel.h>
 
 namespace brovin::cmd {
 
@@ -22,7 +26,10 @@ namespace brovin::cmd {
 //     failed call of aptly, aptly-new, upload): "Error: <text>", the usage of
 //     the subcommand, then the error text again, status 2;
 //   - a failed `trigger` call: the error text only, status 2.
-int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& err);
+// The connection a run opens is never closed by the run: it is appended to
+// `connections`, and the caller lets it end with the process.
+int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& err,
+            std::vector<std::shared_ptr<grpc::Channel>>& connections);
 
 }  // namespace brovin::cmd
 
