@@ -8,7 +8,9 @@
 #   - runs both clients alternately (paired runs, default 30) and reports the
 #     median wall time of each and the ratio of the medians;
 #   - reports the median peak RSS of each (/usr/bin/time);
-#   - times `brovin --help` alone with hyperfine.
+#   - times `brovin --help` alone with hyperfine, next to the minimal client
+#     started without arguments (it exits at once: the runtime's start-up
+#     alone) and /bin/true (the machine's floor for starting a process).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -77,7 +79,8 @@ awk -v b="$b" -v c="$c" -v br="$b_rss" -v cr="$c_rss" -v n="$runs" 'BEGIN {
 }'
 
 echo
-echo "brovin --help (default build):"
-hyperfine -N --warmup 5 --runs "$((runs > 50 ? runs : 50))" "$build/server/brovin/brovin --help" \
-  --export-json "$work/help.json" 2>/dev/null | sed -n 's/^ *Time (mean ± σ): */  mean ± σ: /p'
-awk '/"median"/ {gsub(/[^0-9.e-]/, "", $2); printf "  median:   %.2f ms\n", $2 * 1000; exit}' "$work/help.json"
+echo "start-up (hyperfine medians): brovin --help, the minimal client doing nothing, /bin/true"
+hyperfine -N -i --warmup 5 --runs "$((runs > 50 ? runs : 50))" --export-csv "$work/help.csv" \
+  "$build/server/brovin/brovin --help" "$client" /bin/true >/dev/null 2>&1
+awk -F, 'NR > 1 {printf "  %-50s median %6.2f ms  (mean %6.2f, min %6.2f)\n", $1, $4 * 1000, $2 * 1000, $7 * 1000}' \
+  "$work/help.csv"
