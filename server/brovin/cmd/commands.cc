@@ -205,12 +205,11 @@ void AddFlags(CLI::App& command, Flags& flags) {
     CLI::Option* option;
     if (flag.int_value != nullptr) {
       flags.*flag.int_value = 0;
-      option = command.add_option(flag.names, flags.*flag.int_value, flag.usage);
+      option = command.add_option(flag.names, flags.*flag.int_value, flag.usage)->check(not_empty);
     } else {
       flags.*flag.text_value = flag.text_default;
       option = command.add_option(flag.names, flags.*flag.text_value, flag.usage);
     }
-    if (flag.int_value != nullptr) option->check(not_empty);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->capture_default_str();
   }
 }
