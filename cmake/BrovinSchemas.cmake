@@ -55,7 +55,7 @@ function(brovin_schema_library target)
   # so every source waits for all of them (cheap: protoc is fast).
   add_library(${target} OBJECT ${sources})
   target_include_directories(${target} PUBLIC ${gen})
-  target_link_libraries(${target} PUBLIC PkgConfig::PROTOBUF PkgConfig::GRPCPP)
+  target_link_libraries(${target} PUBLIC brovin::runtime)
   # Generated code: no project warnings.
   target_compile_options(${target} PRIVATE -w)
 

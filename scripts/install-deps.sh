@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libcli11-dev libre2-dev nlohmann-json3-dev zlib1g-dev libicu-dev libssl-dev \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   mariadb-server libmariadb-dev \
-  openssl iproute2 util-linux hyperfine >/dev/null
+  openssl iproute2 util-linux hyperfine time >/dev/null

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-if [ -x build/server/brovin/brovin ]; then build/server/brovin/brovin --help; fi
+build/server/brovin/brovin --help

@@ -1,0 +1,143 @@
+#include "robot-libs/configure/grpc_endpoint.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+
+namespace brovin::configure {
+namespace {
+
+using util::Error;
+using util::Result;
+
+Error SystemError(std::string_view op, std::string_view path, int err) {
+  std::string text(op);
+  text += ' ';
+  text += path;
+  text += ": ";
+  text += std::strerror(err);
+  return Error(std::move(text));
+}
+
+// The whole file, or why it cannot be read.
+Result<std::string> ReadFile(std::string_view path) {
+  const std::string name(path);
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError("open", path, errno);
+  std::string contents;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return SystemError("read", path, err);
+    }
+    if (n == 0) break;
+    contents.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return contents;
+}
+
+// Number of PEM certificates that OpenSSL reads from the start of `pem`,
+// stopping at the first block that is not one. gRPC loads its roots the same
+// way; with none it would fall back silently to other roots, so an empty set
+// is refused before it gets there.
+int CountCertificates(const std::string& pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (bio == nullptr) return 0;
+  int count = 0;
+  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    X509_free(cert);
+    ++count;
+  }
+  BIO_free(bio);
+  // The read that ends the loop leaves "no start line" on this thread's error
+  // queue; gRPC's TLS code reads that queue later.
+  ERR_clear_error();
+  return count;
+}
+
+Result<std::string> LoadCaBundle(std::string_view path) {
+  Result<std::string> pem = ReadFile(path);
+  if (!pem.ok()) return std::move(pem).error();
+  if (CountCertificates(*pem) == 0) {
+    return Error(std::string(path) + ": no PEM certificate found");
+  }
+  return pem;
+}
+
+const char* CodeName(grpc::StatusCode code) {
+  switch (code) {
+    case grpc::StatusCode::OK: return "OK";
+    case grpc::StatusCode::CANCELLED: return "Canceled";
+    case grpc::StatusCode::UNKNOWN: return "Unknown";
+    case grpc::StatusCode::INVALID_ARGUMENT: return "InvalidArgument";
+    case grpc::StatusCode::DEADLINE_EXCEEDED: return "DeadlineExceeded";
+    case grpc::StatusCode::NOT_FOUND: return "NotFound";
+    case grpc::StatusCode::ALREADY_EXISTS: return "AlreadyExists";
+    case grpc::StatusCode::PERMISSION_DENIED: return "PermissionDenied";
+    case grpc::StatusCode::RESOURCE_EXHAUSTED: return "ResourceExhausted";
+    case grpc::StatusCode::FAILED_PRECONDITION: return "FailedPrecondition";
+    case grpc::StatusCode::ABORTED: return "Aborted";
+    case grpc::StatusCode::OUT_OF_RANGE: return "OutOfRange";
+    case grpc::StatusCode::UNIMPLEMENTED: return "Unimplemented";
+    case grpc::StatusCode::INTERNAL: return "Internal";
+    case grpc::StatusCode::UNAVAILABLE: return "Unavailable";
+    case grpc::StatusCode::DATA_LOSS: return "DataLoss";
+    case grpc::StatusCode::UNAUTHENTICATED: return "Unauthenticated";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+Result<std::shared_ptr<grpc::Channel>> GrpcEndpoint::GetGrpcConnection(
+    std::string_view ca_bundle_path) const {
+  std::shared_ptr<grpc::ChannelCredentials> credentials;
+  if (secure) {
+    Result<std::string> roots = LoadCaBundle(ca_bundle_path);
+    if (!roots.ok()) return Error::Wrap("unable to load ca-certificates", std::move(roots).error());
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = std::move(*roots);
+    credentials = grpc::SslCredentials(options);
+  } else {
+    credentials = grpc::InsecureChannelCredentials();
+  }
+  std::shared_ptr<grpc::Channel> channel = grpc::CreateChannel(target, credentials);
+  // gRPC never fails the creation itself: a target it rejects gives a channel
+  // that fails every call. A fresh channel that is not idle is such a one.
+  grpc_connectivity_state state = channel->GetState(/*try_to_connect=*/false);
+  if (state == GRPC_CHANNEL_TRANSIENT_FAILURE || state == GRPC_CHANNEL_SHUTDOWN) {
+    return Error::Wrap("failed to dial gRPC server",
+                       Error("the target uri is not valid: \"" + target + "\""));
+  }
+  return channel;
+}
+
+Error StatusError(const grpc::Status& status) {
+  std::string text = "rpc error: code = ";
+  if (const char* name = CodeName(status.error_code())) {
+    text += name;
+  } else {
+    text += "Code(" + std::to_string(static_cast<int>(status.error_code())) + ")";
+  }
+  text += " desc = ";
+  text += status.error_message();
+  return Error(std::move(text));
+}
+
+}  // namespace brovin::configure
