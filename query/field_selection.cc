@@ -1,7 +1,9 @@
 #include "query/field_selection.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <type_traits>
+
+#include "util/utf8.h"
 
 namespace brovin::query {
 namespace {
@@ -9,42 +11,12 @@ namespace {
 using ::varnhelm::api::Field;
 using ::varnhelm::api::FieldSelection;
 
-// Length of the UTF-8 sequence at the start of `s` (non-empty); 1 for a byte
-// that starts no valid sequence, so that every byte lands in some part.
-std::size_t SequenceLength(std::string_view s) {
-  const auto b0 = static_cast<std::uint8_t>(s[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t n;
-  std::uint8_t lo = 0x80;
-  std::uint8_t hi = 0xbf;  // allowed range of the second byte
-  if (b0 >= 0xc2 && b0 <= 0xdf) {
-    n = 2;
-  } else if (b0 >= 0xe0 && b0 <= 0xef) {
-    n = 3;
-    if (b0 == 0xe0) lo = 0xa0;  // no overlong forms
-    if (b0 == 0xed) hi = 0x9f;  // no surrogates
-  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-    n = 4;
-    if (b0 == 0xf0) lo = 0x90;
-    if (b0 == 0xf4) hi = 0x8f;  // nothing above U+10FFFF
-  } else {
-    return 1;
-  }
-  if (s.size() < n) return 1;
-  const auto b1 = static_cast<std::uint8_t>(s[1]);
-  if (b1 < lo || b1 > hi) return 1;
-  for (std::size_t i = 2; i < n; ++i) {
-    const auto b = static_cast<std::uint8_t>(s[i]);
-    if (b < 0x80 || b > 0xbf) return 1;
-  }
-  return n;
-}
-
 std::vector<std::string_view> ToParts(std::string_view path, std::string_view delimiter) {
   std::vector<std::string_view> parts;
   if (delimiter.empty()) {
     while (!path.empty()) {
-      const std::size_t n = SequenceLength(path);
+      // A byte that starts no valid sequence is a part of its own.
+      const std::size_t n = std::max<std::size_t>(util::UTF8SequenceLength(path), 1);
       parts.push_back(path.substr(0, n));
       path.remove_prefix(n);
     }
