@@ -1,7 +1,6 @@
 #include "query/filter_eval.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,18 +43,8 @@ Error NotEvaluable(const pb::Descriptor& type, int set_field_number) {
 
 bool NegateIfNeeded(bool result, bool is_negative) { return result != is_negative; }
 
-// Looks up the field a condition names. An empty path names no field.
-Result<MemberValue> Lookup(const FieldPath& path, TestedValue value, std::string* scratch) {
-  if (path.empty()) return Error("field path is empty");
-  return FieldByFieldPath(value, path[0], scratch);
-}
-
-// The field a condition names, after following references and holders.
-Result<MemberValue> LookupFollowed(const FieldPath& path, TestedValue value, std::string* scratch) {
-  Result<MemberValue> found = Lookup(path, value, scratch);
-  if (!found.ok()) return found;
-  return found->Followed();
-}
+// An empty path names no field: the condition fails with this error.
+Error EmptyFieldPath() { return Error("field path is empty"); }
 
 bool StringInSlice(std::string_view text, const FieldPath& values) {
   for (const std::string& v : values) {
@@ -191,11 +180,11 @@ Result<bool> Filter(const api::Filtering* filtering, TestedValue value) {
 Result<bool> Filter(const api::LogicalOperator& op, TestedValue value) { return FilterOperator(op, value, 1); }
 
 Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
+  if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  Result<MemberValue> field = LookupFollowed(condition.field_path(), value, &scratch);
-  if (!field.ok()) return field.error();
-  if (field->kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
-  const std::string_view text = field->text();
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  if (field.kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
+  const std::string_view text = field.text();
   const std::string_view operand = condition.value();
   bool result = false;
   switch (condition.type()) {
@@ -203,9 +192,9 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
       result = text == operand;
       break;
     case api::StringCondition::MATCH: {
-      std::shared_ptr<const RE2> re = filter_internal::RegexCache::Shared().Get(operand);
-      if (!re->ok()) return Error(re->error());
-      result = RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), *re);
+      const RE2& re = filter_internal::ThreadCachedPattern(operand);
+      if (!re.ok()) return Error(re.error());
+      result = re.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED, nullptr, 0);
       break;
     }
     // string_view compares as unsigned bytes, lexicographically.
@@ -231,11 +220,11 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
 }
 
 Result<bool> Filter(const api::NumberCondition& condition, TestedValue value) {
+  if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  Result<MemberValue> field = LookupFollowed(condition.field_path(), value, &scratch);
-  if (!field.ok()) return field.error();
-  if (field->kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
-  const double a = field->number();
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  if (field.kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
+  const double a = field.number();
   const double b = condition.value();
   bool result = false;
   switch (condition.type()) {
@@ -261,29 +250,29 @@ Result<bool> Filter(const api::NumberCondition& condition, TestedValue value) {
 }
 
 Result<bool> Filter(const api::NullCondition& condition, TestedValue value) {
+  if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  Result<MemberValue> field = Lookup(condition.field_path(), value, &scratch);
-  if (!field.ok()) return field.error();
-  if (field->kind() != Kind::kReference) return TypeMismatch("nullable", condition.field_path());
-  return NegateIfNeeded(field->absent(), condition.is_negative());
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch);
+  if (field.kind() != Kind::kReference) return TypeMismatch("nullable", condition.field_path());
+  return NegateIfNeeded(field.absent(), condition.is_negative());
 }
 
 Result<bool> Filter(const api::StringArrayCondition& condition, TestedValue value) {
+  if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  Result<MemberValue> field = LookupFollowed(condition.field_path(), value, &scratch);
-  if (!field.ok()) return field.error();
-  if (field->kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  if (field.kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
   if (condition.type() != api::StringArrayCondition::IN) return Unsupported("[]string", condition.type());
-  return NegateIfNeeded(StringInSlice(field->text(), condition.values()), condition.is_negative());
+  return NegateIfNeeded(StringInSlice(field.text(), condition.values()), condition.is_negative());
 }
 
 Result<bool> Filter(const api::NumberArrayCondition& condition, TestedValue value) {
+  if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  Result<MemberValue> field = LookupFollowed(condition.field_path(), value, &scratch);
-  if (!field.ok()) return field.error();
-  if (field->kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  if (field.kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
   if (condition.type() != api::NumberArrayCondition::IN) return Unsupported("number", condition.type());
-  return NegateIfNeeded(FloatInSlice(field->number(), condition.values()), condition.is_negative());
+  return NegateIfNeeded(FloatInSlice(field.number(), condition.values()), condition.is_negative());
 }
 
 }  // namespace brovin::query

@@ -29,7 +29,9 @@
 #include "util/error.h"
 
 namespace google::protobuf {
+class Descriptor;
 class Message;
+class Reflection;
 }  // namespace google::protobuf
 
 namespace varnhelm::api {
@@ -150,15 +152,22 @@ class Record {
 // record. Refers to it without owning it.
 class TestedValue {
  public:
-  TestedValue(const google::protobuf::Message& message) : message_(&message) {}  // NOLINT: implicit by design
-  TestedValue(const Record& record) : record_(&record) {}                       // NOLINT: implicit by design
+  TestedValue(const google::protobuf::Message& message);  // NOLINT: implicit by design
+  TestedValue(const Record& record) : record_(&record) {}  // NOLINT: implicit by design
 
   // Exactly one of these is non-null.
   const google::protobuf::Message* message() const noexcept { return message_; }
   const Record* record() const noexcept { return record_; }
 
+  // The message's type and reflection, looked up once per evaluation.
+  // REQUIRES: message() != nullptr
+  const google::protobuf::Descriptor& descriptor() const noexcept { return *descriptor_; }
+  const google::protobuf::Reflection& reflection() const noexcept { return *reflection_; }
+
  private:
   const google::protobuf::Message* message_ = nullptr;
+  const google::protobuf::Descriptor* descriptor_ = nullptr;
+  const google::protobuf::Reflection* reflection_ = nullptr;
   const Record* record_ = nullptr;
 };
 

@@ -2,10 +2,12 @@
 
 #include <google/protobuf/descriptor.h>
 
-namespace brovin::query::filter_internal {
-namespace {
+namespace brovin::query {
 
 namespace pb = google::protobuf;
+
+namespace filter_internal {
+namespace {
 
 // The value of a field that is not a real oneof member.
 MemberValue ProtoFieldValue(const pb::Message& message, const pb::Reflection& reflection,
@@ -60,9 +62,10 @@ std::string_view GetJSONName(const RecordMember& member) {
   return tag.substr(0, tag.find(','));
 }
 
-MemberValue FieldByProtoPath(const pb::Message& message, std::string_view name, std::string* scratch) {
-  const pb::Descriptor& type = *message.GetDescriptor();
-  const pb::Reflection& reflection = *message.GetReflection();
+MemberValue FieldByProtoPath(TestedValue value, std::string_view name, std::string* scratch) {
+  const pb::Message& message = *value.message();
+  const pb::Descriptor& type = value.descriptor();
+  const pb::Reflection& reflection = value.reflection();
   for (int i = 0; i < type.field_count(); ++i) {
     const pb::FieldDescriptor& field = *type.field(i);
     if (const pb::OneofDescriptor* oneof = field.real_containing_oneof()) {
@@ -88,4 +91,9 @@ MemberValue FieldByJSONPath(const Record& record, std::string_view name) {
   return MemberValue::None();
 }
 
-}  // namespace brovin::query::filter_internal
+}  // namespace filter_internal
+
+TestedValue::TestedValue(const pb::Message& message)
+    : message_(&message), descriptor_(message.GetDescriptor()), reflection_(message.GetReflection()) {}
+
+}  // namespace brovin::query

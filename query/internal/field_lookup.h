@@ -18,14 +18,15 @@ std::string_view GetJSONName(const RecordMember& member);
 
 // The field of `message` named `name` (schema name, JSON name, or a oneof's
 // name), or None(). A text value may point into `*scratch`.
-MemberValue FieldByProtoPath(const google::protobuf::Message& message, std::string_view name, std::string* scratch);
+// REQUIRES: message.message() != nullptr
+MemberValue FieldByProtoPath(TestedValue message, std::string_view name, std::string* scratch);
 
 // The first member of `record` whose JSON key is `name`, or None().
 MemberValue FieldByJSONPath(const Record& record, std::string_view name);
 
 // Chooses the lookup by the kind of `value`.
 inline MemberValue FieldByFieldPath(TestedValue value, std::string_view name, std::string* scratch) {
-  if (value.message() != nullptr) return FieldByProtoPath(*value.message(), name, scratch);
+  if (value.message() != nullptr) return FieldByProtoPath(value, name, scratch);
   return FieldByJSONPath(*value.record(), name);
 }
 

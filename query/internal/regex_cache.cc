@@ -33,4 +33,21 @@ RegexCache& RegexCache::Shared() {
   return *cache;
 }
 
+const RE2& ThreadCachedPattern(std::string_view pattern) {
+  struct Slot {
+    std::string pattern;
+    std::shared_ptr<const RE2> compiled;
+  };
+  thread_local Slot slots[kThreadPatterns];
+  thread_local int next = 0;
+  for (Slot& slot : slots) {
+    if (slot.compiled != nullptr && slot.pattern == pattern) return *slot.compiled;
+  }
+  Slot& slot = slots[next];
+  next = (next + 1) % kThreadPatterns;
+  slot.compiled = RegexCache::Shared().Get(pattern);
+  slot.pattern.assign(pattern);
+  return *slot.compiled;
+}
+
 }  // namespace brovin::query::filter_internal

@@ -45,6 +45,12 @@ class RegexCache {
   std::unordered_map<std::string, std::shared_ptr<const RE2>, Hash, std::equal_to<>> entries_;
 };
 
+// The compiled `pattern` from the few patterns this thread used last (no
+// lock, no hashing), else from RegexCache::Shared(). The reference stays
+// valid until this thread has asked for kThreadPatterns other patterns.
+inline constexpr int kThreadPatterns = 4;
+const RE2& ThreadCachedPattern(std::string_view pattern);
+
 }  // namespace brovin::query::filter_internal
 
 #endif  // BROVIN_QUERY_INTERNAL_REGEX_CACHE_H_
