@@ -182,7 +182,7 @@ Result<bool> Filter(const api::LogicalOperator& op, TestedValue value) { return 
 Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
   if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
   const std::string_view text = field.text();
   const std::string_view operand = condition.value();
@@ -222,7 +222,7 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
 Result<bool> Filter(const api::NumberCondition& condition, TestedValue value) {
   if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
   const double a = field.number();
   const double b = condition.value();
@@ -260,7 +260,7 @@ Result<bool> Filter(const api::NullCondition& condition, TestedValue value) {
 Result<bool> Filter(const api::StringArrayCondition& condition, TestedValue value) {
   if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
   if (condition.type() != api::StringArrayCondition::IN) return Unsupported("[]string", condition.type());
   return NegateIfNeeded(StringInSlice(field.text(), condition.values()), condition.is_negative());
@@ -269,7 +269,7 @@ Result<bool> Filter(const api::StringArrayCondition& condition, TestedValue valu
 Result<bool> Filter(const api::NumberArrayCondition& condition, TestedValue value) {
   if (condition.field_path().empty()) return EmptyFieldPath();
   std::string scratch;
-  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).Followed();
+  const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
   if (condition.type() != api::NumberArrayCondition::IN) return Unsupported("number", condition.type());
   return NegateIfNeeded(FloatInSlice(field.number(), condition.values()), condition.is_negative());

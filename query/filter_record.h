@@ -70,13 +70,13 @@ class MemberValue {
 
   // A reference to `target`, and an absent reference.
   static constexpr MemberValue Reference(const MemberValue& target) { return Indirect(Kind::kReference, target); }
-  static constexpr MemberValue AbsentReference() { return MemberValue(Kind::kReference, Kind::kNone); }
+  static constexpr MemberValue AbsentReference() { return MemberValue(Kind::kReference, Kind::kNone, true); }
   // A holder holding `held`, and an empty holder.
   static constexpr MemberValue Holder(const MemberValue& held) { return Indirect(Kind::kHolder, held); }
-  static constexpr MemberValue EmptyHolder() { return MemberValue(Kind::kHolder, Kind::kNone); }
+  static constexpr MemberValue EmptyHolder() { return MemberValue(Kind::kHolder, Kind::kNone, true); }
 
   // The value of a C++ member by its type: std::string and std::string_view
-  // are text; bool is other; other arithmetic and enumeration types are
+  // are text; a char pointer refers to a C string (text); bool is other; other arithmetic and enumeration types are
   // numbers; raw and smart pointers and std::optional are references (to the
   // value of what they point at); std::variant is a holder, empty when it
   // holds std::monostate; everything else is other.
@@ -84,32 +84,37 @@ class MemberValue {
   static MemberValue Of(const T& member);
 
   Kind kind() const noexcept { return kind_; }
-  // For a reference or holder: it refers to or holds nothing.
-  bool absent() const noexcept { return target_ == Kind::kNone; }
+  // For a reference or holder: it refers to or holds nothing. A reference
+  // to an absent reference is not absent itself.
+  bool absent() const noexcept { return absent_; }
   // Follows references and holders to what they lead to: a text, a number,
   // an other, or None() when a reference on the way is absent or a holder is
   // empty. Any other value is returned as it is.
-  constexpr MemberValue Followed() const {
+  constexpr MemberValue DereferenceValue() const {
     MemberValue v = *this;
     v.kind_ = target_;
+    v.absent_ = false;
     return v;
   }
 
-  // REQUIRES: Followed().kind() == Kind::kText
+  // REQUIRES: DereferenceValue().kind() == Kind::kText
   std::string_view text() const noexcept { return text_; }
-  // REQUIRES: Followed().kind() == Kind::kNumber
+  // REQUIRES: DereferenceValue().kind() == Kind::kNumber
   double number() const noexcept { return number_; }
 
  private:
-  constexpr MemberValue(Kind kind, Kind target) : kind_(kind), target_(target) {}
+  constexpr MemberValue(Kind kind, Kind target, bool absent = false)
+      : kind_(kind), target_(target), absent_(absent) {}
   static constexpr MemberValue Indirect(Kind kind, const MemberValue& target) {
     MemberValue v = target;
     v.kind_ = kind;
+    v.absent_ = false;
     return v;
   }
 
   Kind kind_;
   Kind target_;  // the kind after following references and holders
+  bool absent_;  // a reference or holder that refers to or holds nothing
   std::string_view text_;
   double number_ = 0;
 };
@@ -191,6 +196,9 @@ MemberValue MemberValue::Of(const T& member) {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) {
     return Text(member);
+  } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
+    if (member == nullptr) return AbsentReference();
+    return Reference(Text(member));
   } else if constexpr (std::is_same_v<U, bool>) {
     return Other();
   } else if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
@@ -202,8 +210,10 @@ MemberValue MemberValue::Of(const T& member) {
     return None();
   } else if constexpr (filter_record_internal::IsVariant<U>::value) {
     if (member.valueless_by_exception()) return EmptyHolder();
-    // Holding std::monostate gives Holder(None()), which is an empty holder.
-    return Holder(std::visit([](const auto& held) { return Of(held); }, member));
+    const MemberValue held = std::visit([](const auto& alternative) { return Of(alternative); }, member);
+    // std::monostate (None) is no value; a null pointer is one.
+    if (held.kind() == Kind::kNone) return EmptyHolder();
+    return Holder(held);
   } else {
     return Other();
   }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -391,6 +392,67 @@ TEST_P(RecordFilterTest, Evaluates) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordFilterTest, testing::ValuesIn(kRecordCases),
                          [](const testing::TestParamInfo<RecordCase>& p) { return p.param.name; });
+
+// What each C++ member type counts as, before and after following it.
+TEST(MemberValueTest, OfMapsTypesToKinds) {
+  using K = MemberValue::Kind;
+  const std::string text = "t";
+  const char* c_string = "c";
+  const char* null_c_string = nullptr;
+  const int number = -3;
+  const int* null_int = nullptr;
+  const int* const* to_null_int = &null_int;
+  const std::optional<float> some_float = 1.5f;
+  const std::unique_ptr<std::string> owned = std::make_unique<std::string>("o");
+  const std::shared_ptr<int> shared_null;
+  const std::variant<std::monostate, int, std::string> empty_variant;
+  const std::variant<std::monostate, int, std::string> int_variant = 4;
+  const std::variant<std::monostate, const int*> null_pointer_variant = null_int;
+  const std::vector<int> list{1};
+  struct Nested {
+    int x;
+  } nested{1};
+  struct Case {
+    const char* name;
+    MemberValue value;
+    K kind;
+    bool absent;  // for references and holders
+    K followed;
+  };
+  const Case cases[] = {
+      {"string", MemberValue::Of(text), K::kText, false, K::kText},
+      {"string_view", MemberValue::Of(std::string_view("v")), K::kText, false, K::kText},
+      {"c string", MemberValue::Of(c_string), K::kReference, false, K::kText},
+      {"null c string", MemberValue::Of(null_c_string), K::kReference, true, K::kNone},
+      {"bool", MemberValue::Of(true), K::kOther, false, K::kOther},
+      {"int8", MemberValue::Of(std::int8_t{-1}), K::kNumber, false, K::kNumber},
+      {"uint64", MemberValue::Of(std::uint64_t{1} << 63), K::kNumber, false, K::kNumber},
+      {"enum", MemberValue::Of(filtertest::RED), K::kNumber, false, K::kNumber},
+      {"pointer", MemberValue::Of(&number), K::kReference, false, K::kNumber},
+      {"pointer to absent pointer", MemberValue::Of(to_null_int), K::kReference, false, K::kNone},
+      {"optional", MemberValue::Of(some_float), K::kReference, false, K::kNumber},
+      {"empty optional", MemberValue::Of(std::optional<int>()), K::kReference, true, K::kNone},
+      {"unique_ptr", MemberValue::Of(owned), K::kReference, false, K::kText},
+      {"null shared_ptr", MemberValue::Of(shared_null), K::kReference, true, K::kNone},
+      {"empty variant", MemberValue::Of(empty_variant), K::kHolder, true, K::kNone},
+      {"variant", MemberValue::Of(int_variant), K::kHolder, false, K::kNumber},
+      {"variant holding a null pointer", MemberValue::Of(null_pointer_variant), K::kHolder, false, K::kNone},
+      {"vector", MemberValue::Of(list), K::kOther, false, K::kOther},
+      {"nested record", MemberValue::Of(nested), K::kOther, false, K::kOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.value.kind(), c.kind);
+    if (c.kind == K::kReference || c.kind == K::kHolder) {
+      EXPECT_EQ(c.value.absent(), c.absent);
+    }
+    EXPECT_EQ(c.value.DereferenceValue().kind(), c.followed);
+  }
+  EXPECT_EQ(MemberValue::Of(int_variant).DereferenceValue().number(), 4);
+  EXPECT_EQ(MemberValue::Of(owned).DereferenceValue().text(), "o");
+  EXPECT_EQ(MemberValue::Of(std::uint64_t{1} << 63).number(), 9223372036854775808.0);
+  EXPECT_EQ(MemberValue::Of(std::int8_t{-1}).number(), -1.0);
+}
 
 // A record that answers for itself.
 class SelfMatchingRecord : public PersonRecord, public Matcher {
