@@ -62,42 +62,22 @@ bool FloatInSlice(double number, const pb::RepeatedField<double>& values) {
 
 Result<bool> FilterOperator(const api::LogicalOperator& op, TestedValue value, int depth);
 
-// Evaluates the member of a oneof of the filter tree. `node` is what the
-// oneof holds; `kind` tells which evaluable kind it is.
-enum class Node { kOperator, kString, kNumber, kNull, kStringArray, kNumberArray };
-
-Result<bool> FilterNode(Node kind, const pb::Message& node, TestedValue value, int depth) {
-  switch (kind) {
-    case Node::kOperator:
-      return FilterOperator(static_cast<const api::LogicalOperator&>(node), value, depth + 1);
-    case Node::kString:
-      return Filter(static_cast<const api::StringCondition&>(node), value);
-    case Node::kNumber:
-      return Filter(static_cast<const api::NumberCondition&>(node), value);
-    case Node::kNull:
-      return Filter(static_cast<const api::NullCondition&>(node), value);
-    case Node::kStringArray:
-      return Filter(static_cast<const api::StringArrayCondition&>(node), value);
-    case Node::kNumberArray:
-      return Filter(static_cast<const api::NumberArrayCondition&>(node), value);
-  }
-  return false;  // not reached
-}
-
+// Evaluate what `root`, `left` and `right` hold. `depth` is the level of the
+// operator whose `left` or `right` it is.
 Result<bool> FilterRoot(const api::Filtering& f, TestedValue value) {
   switch (f.root_case()) {
     case api::Filtering::kOperator:
-      return FilterNode(Node::kOperator, f.operator_(), value, 0);
+      return FilterOperator(f.operator_(), value, 1);
     case api::Filtering::kStringCondition:
-      return FilterNode(Node::kString, f.string_condition(), value, 0);
+      return Filter(f.string_condition(), value);
     case api::Filtering::kNumberCondition:
-      return FilterNode(Node::kNumber, f.number_condition(), value, 0);
+      return Filter(f.number_condition(), value);
     case api::Filtering::kNullCondition:
-      return FilterNode(Node::kNull, f.null_condition(), value, 0);
+      return Filter(f.null_condition(), value);
     case api::Filtering::kStringArrayCondition:
-      return FilterNode(Node::kStringArray, f.string_array_condition(), value, 0);
+      return Filter(f.string_array_condition(), value);
     case api::Filtering::kNumberArrayCondition:
-      return FilterNode(Node::kNumberArray, f.number_array_condition(), value, 0);
+      return Filter(f.number_array_condition(), value);
     default:
       return NotEvaluable(*api::Filtering::descriptor(), f.root_case());
   }
@@ -106,17 +86,17 @@ Result<bool> FilterRoot(const api::Filtering& f, TestedValue value) {
 Result<bool> FilterLeft(const api::LogicalOperator& op, TestedValue value, int depth) {
   switch (op.left_case()) {
     case api::LogicalOperator::kLeftOperator:
-      return FilterNode(Node::kOperator, op.left_operator(), value, depth);
+      return FilterOperator(op.left_operator(), value, depth + 1);
     case api::LogicalOperator::kLeftStringCondition:
-      return FilterNode(Node::kString, op.left_string_condition(), value, depth);
+      return Filter(op.left_string_condition(), value);
     case api::LogicalOperator::kLeftNumberCondition:
-      return FilterNode(Node::kNumber, op.left_number_condition(), value, depth);
+      return Filter(op.left_number_condition(), value);
     case api::LogicalOperator::kLeftNullCondition:
-      return FilterNode(Node::kNull, op.left_null_condition(), value, depth);
+      return Filter(op.left_null_condition(), value);
     case api::LogicalOperator::kLeftStringArrayCondition:
-      return FilterNode(Node::kStringArray, op.left_string_array_condition(), value, depth);
+      return Filter(op.left_string_array_condition(), value);
     case api::LogicalOperator::kLeftNumberArrayCondition:
-      return FilterNode(Node::kNumberArray, op.left_number_array_condition(), value, depth);
+      return Filter(op.left_number_array_condition(), value);
     default:
       return NotEvaluable(*api::LogicalOperator::descriptor(), op.left_case());
   }
@@ -125,17 +105,17 @@ Result<bool> FilterLeft(const api::LogicalOperator& op, TestedValue value, int d
 Result<bool> FilterRight(const api::LogicalOperator& op, TestedValue value, int depth) {
   switch (op.right_case()) {
     case api::LogicalOperator::kRightOperator:
-      return FilterNode(Node::kOperator, op.right_operator(), value, depth);
+      return FilterOperator(op.right_operator(), value, depth + 1);
     case api::LogicalOperator::kRightStringCondition:
-      return FilterNode(Node::kString, op.right_string_condition(), value, depth);
+      return Filter(op.right_string_condition(), value);
     case api::LogicalOperator::kRightNumberCondition:
-      return FilterNode(Node::kNumber, op.right_number_condition(), value, depth);
+      return Filter(op.right_number_condition(), value);
     case api::LogicalOperator::kRightNullCondition:
-      return FilterNode(Node::kNull, op.right_null_condition(), value, depth);
+      return Filter(op.right_null_condition(), value);
     case api::LogicalOperator::kRightStringArrayCondition:
-      return FilterNode(Node::kStringArray, op.right_string_array_condition(), value, depth);
+      return Filter(op.right_string_array_condition(), value);
     case api::LogicalOperator::kRightNumberArrayCondition:
-      return FilterNode(Node::kNumberArray, op.right_number_array_condition(), value, depth);
+      return Filter(op.right_number_array_condition(), value);
     default:
       return NotEvaluable(*api::LogicalOperator::descriptor(), op.right_case());
   }
@@ -150,7 +130,8 @@ Result<bool> FilterOperator(const api::LogicalOperator& op, TestedValue value, i
   if (!left.ok()) return left;
   if (op.type() == api::LogicalOperator::AND && !*left) return op.is_negative();
   if (op.type() == api::LogicalOperator::OR && *left) return !op.is_negative();
-  // Any other type: the left operand counted only for its errors.
+  // AND with a true left operand, OR with a false one, and any other type
+  // (whose left operand counts for its errors only) give the right result.
   Result<bool> right = FilterRight(op, value, depth);
   if (!right.ok()) return right;
   return NegateIfNeeded(*right, op.is_negative());
