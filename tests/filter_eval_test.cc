@@ -3,12 +3,14 @@
 
 #include "query/filter_eval.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -291,6 +293,32 @@ TEST(FilterTest, MatchPatternsAreReusedAcrossValues) {
     subject.set_name(name);
     ExpectOutcome(Filter(filter, subject), Gives(name[0] == 'a' && name[2] == 'c' && name[3] == '\0'));
   }
+}
+
+// Many threads with more patterns than any cache keeps: every answer right.
+TEST(FilterTest, MatchFromManyThreads) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      filtertest::Subject subject;
+      for (int i = 0; i < 300; ++i) {
+        const int n = (i * 13 + t * 7) % 150;
+        subject.set_name(std::to_string(n) + "x");
+        api::Filtering filter;
+        filter.mutable_string_condition()->add_field_path("name");
+        filter.mutable_string_condition()->set_type(api::StringCondition::MATCH);
+        std::string pattern = "^";
+        pattern += std::to_string(n % 75);
+        pattern += "x$";
+        filter.mutable_string_condition()->set_value(pattern);
+        const util::Result<bool> got = Filter(filter, subject);
+        if (!got.ok() || *got != (n < 75)) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ErrorTextTest, TypesFormatTheirTexts) {
