@@ -71,15 +71,17 @@ class MemberValue {
   // A reference to `target`, and an absent reference.
   static constexpr MemberValue Reference(const MemberValue& target) { return Indirect(Kind::kReference, target); }
   static constexpr MemberValue AbsentReference() { return MemberValue(Kind::kReference, Kind::kNone, true); }
-  // A holder holding `held`, and an empty holder.
+  // A holder holding `held` (not empty, even when `held` is None()), and an
+  // empty holder.
   static constexpr MemberValue Holder(const MemberValue& held) { return Indirect(Kind::kHolder, held); }
   static constexpr MemberValue EmptyHolder() { return MemberValue(Kind::kHolder, Kind::kNone, true); }
 
   // The value of a C++ member by its type: std::string and std::string_view
-  // are text; a char pointer refers to a C string (text); bool is other; other arithmetic and enumeration types are
-  // numbers; raw and smart pointers and std::optional are references (to the
-  // value of what they point at); std::variant is a holder, empty when it
-  // holds std::monostate; everything else is other.
+  // are text; bool is other; other arithmetic and enumeration types are
+  // numbers; raw and smart pointers and std::optional are references (to
+  // the value of what they point at; a char pointer refers to its C string
+  // as text); std::variant is a holder, empty when it holds std::monostate;
+  // everything else is other.
   template <typename T>
   static MemberValue Of(const T& member);
 
