@@ -15,18 +15,21 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# Fuzzing: a clang build with libFuzzer, AddressSanitizer and UBSan; each
-# fuzz target runs for a bounded time from its seeds (text-form messages,
-# encoded here) and dictionary.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DBROVIN_BUILD_TESTS=OFF -DBROVIN_BUILD_FUZZ=ON -DBROVIN_SANITIZE=address,undefined >/dev/null
-cmake --build build-fuzz -j "$jobs" --target filter_eval_fuzzer
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-for seed in query/fuzz/filter_eval_seeds/*.txtpb; do
-  protoc --proto_path=schemas --encode=varnhelm.api.Filtering query/collection_operators.proto \
-    <"$seed" >"$corpus/$(basename "$seed" .txtpb)"
+# libFuzzer targets (clang, with the sanitizers), each run for a bounded time
+# (BROVIN_FUZZ_SECONDS, 30 by default) from its seed corpus in fuzz/corpus,
+# with its dictionary fuzz/<name>.dict when it has one.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROVIN_BUILD_TESTS=OFF -DBROVIN_BUILD_FUZZ=ON \
+  -DBROVIN_SANITIZE=address,undefined >/dev/null
+cmake --build build-fuzz -j "$jobs" --target brovin_fuzzers
+for fuzzer in build-fuzz/fuzz/*_fuzzer; do
+  name=$(basename "$fuzzer" _fuzzer)
+  corpus=$(mktemp -d)
+  dict=()
+  if [ -f "fuzz/$name.dict" ]; then dict=(-dict="fuzz/$name.dict"); fi
+  echo "fuzzing $name for ${BROVIN_FUZZ_SECONDS:-30} s"
+  "$fuzzer" -max_total_time="${BROVIN_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
+    -artifact_prefix=build-fuzz/ "$corpus" "fuzz/corpus/$name" 2>"build-fuzz/$name.log" \
+    || { tail -n 40 "build-fuzz/$name.log"; exit 1; }
+  rm -rf "$corpus"
 done
-build-fuzz/query/filter_eval_fuzzer -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
-  -dict=query/fuzz/filter_eval.dict "$corpus"

@@ -9,20 +9,19 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendUnicodeEscape(std::string& out, unsigned code) {
-  const char escape[] = {'\\', 'u', kHex[(code >> 12) & 0xf], kHex[(code >> 8) & 0xf], kHex[(code >> 4) & 0xf],
-                         kHex[code & 0xf]};
-  out.append(escape, sizeof escape);
-}
-
-}  // namespace
-
-void AppendJSONString(std::string& out, std::string_view text, bool escape_html) {
-  out.reserve(out.size() + text.size() + 2);
-  out += '"';
+// Writes the escaped form of `text` (without the quotes) to `sink`, which
+// takes (pointer, length) runs. Shared by the writer and the size count so
+// that both always agree.
+template <typename Sink>
+void Escape(std::string_view text, bool escape_html, Sink&& sink) {
   std::size_t plain = 0;  // start of the run of bytes copied as they are
   std::size_t i = 0;
-  auto flush = [&] { out.append(text.data() + plain, i - plain); };
+  auto flush = [&] { if (i > plain) sink(text.data() + plain, i - plain); };
+  auto unicode = [&](unsigned code) {
+    const char escape[] = {'\\', 'u', kHex[(code >> 12) & 0xf], kHex[(code >> 8) & 0xf],
+                           kHex[(code >> 4) & 0xf], kHex[code & 0xf]};
+    sink(escape, sizeof escape);
+  };
   while (i < text.size()) {
     const auto c = static_cast<std::uint8_t>(text[i]);
     if (c >= 0x80) {
@@ -30,12 +29,12 @@ void AppendJSONString(std::string& out, std::string_view text, bool escape_html)
       if (n == 3 && c == 0xe2 && static_cast<std::uint8_t>(text[i + 1]) == 0x80 &&
           (static_cast<std::uint8_t>(text[i + 2]) & 0xfe) == 0xa8) {
         flush();
-        AppendUnicodeEscape(out, static_cast<std::uint8_t>(text[i + 2]) == 0xa8 ? 0x2028 : 0x2029);
+        unicode(static_cast<std::uint8_t>(text[i + 2]) == 0xa8 ? 0x2028 : 0x2029);
         i += 3;
         plain = i;
       } else if (n == 0) {
         flush();
-        out += "\xef\xbf\xbd";
+        sink("\xef\xbf\xbd", 3);  // U+FFFD
         plain = ++i;
       } else {
         i += n;
@@ -60,13 +59,26 @@ void AppendJSONString(std::string& out, std::string_view text, bool escape_html)
     }
     flush();
     if (short_escape != nullptr) {
-      out += short_escape;
+      sink(short_escape, 2);
     } else {
-      AppendUnicodeEscape(out, c);
+      unicode(c);
     }
     plain = ++i;
   }
   flush();
+}
+
+}  // namespace
+
+std::size_t JSONStringSize(std::string_view text, bool escape_html) {
+  std::size_t size = 2;
+  Escape(text, escape_html, [&size](const char*, std::size_t n) { size += n; });
+  return size;
+}
+
+void AppendJSONString(std::string& out, std::string_view text, bool escape_html) {
+  out += '"';
+  Escape(text, escape_html, [&out](const char* p, std::size_t n) { out.append(p, n); });
   out += '"';
 }
 

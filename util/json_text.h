@@ -10,14 +10,19 @@
 // UTF-8 are written as U+FFFD. With `escape_html`, '<', '>' and '&' are
 // written as \u003c, \u003e and \u0026. The result is always valid JSON.
 //
-// Thread-safe; no shared state. Allocates only when `out` grows.
+// Thread-safe; no shared state. Allocates only when `out` grows; writers
+// that reserve JSONStringSize first allocate once.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace brovin::util {
 
 void AppendJSONString(std::string& out, std::string_view text, bool escape_html);
+
+// The number of bytes AppendJSONString appends for `text`, quotes included.
+std::size_t JSONStringSize(std::string_view text, bool escape_html);
 
 }  // namespace brovin::util
 

@@ -31,6 +31,7 @@ TEST(JSONTextTest, Escapes) {
     std::string out = "x";
     AppendJSONString(out, c.text, c.html);
     EXPECT_EQ(out, "x" + c.want);
+    EXPECT_EQ(JSONStringSize(c.text, c.html), c.want.size());
     // What is written is JSON that reads back as the (repaired) text.
     EXPECT_TRUE(nlohmann::json::accept(c.want)) << c.want;
   }

@@ -194,17 +194,17 @@ std::string UUID::ToJSON() const {
 }
 
 util::Result<UUID> UUID::FromJSON(std::string_view json) {
-  constexpr std::string_view kSpace = " \t\r\n";
-  const std::size_t first = json.find_first_not_of(kSpace);
-  const std::size_t last = json.find_last_not_of(kSpace);
-  if (first == std::string_view::npos || last == first || json[first] != '"' || json[last] != '"') {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!json.empty() && is_space(json.front())) json.remove_prefix(1);
+  while (!json.empty() && is_space(json.back())) json.remove_suffix(1);
+  if (json.size() < 2 || json.front() != '"' || json.back() != '"') {
     return util::Error("invalid UUID JSON: not a JSON string");
   }
-  const std::string_view text = json.substr(first + 1, last - first - 1);
+  const std::string_view text = json.substr(1, json.size() - 2);
   // No text form holds a quote or an escape, so an escaped JSON string can
   // only be something else.
-  if (text.find_first_of("\"\\") != std::string_view::npos) {
-    return util::Error("invalid UUID JSON: not a JSON string");
+  for (char c : text) {
+    if (c == '"' || c == '\\') return util::Error("invalid UUID JSON: not a JSON string");
   }
   return Parse(text);
 }

@@ -17,7 +17,7 @@ util::Result<gormtype::UUID> ToUUID(const ::utils::UUID* pb) {
 
 ::utils::UUID FromUUID(const gormtype::UUID& id) {
   ::utils::UUID pb;
-  pb.set_uuid(reinterpret_cast<const char*>(id.bytes().data()), gormtype::UUID::kSize);
+  pb.mutable_uuid()->assign(reinterpret_cast<const char*>(id.bytes().data()), gormtype::UUID::kSize);
   return pb;
 }
 

@@ -20,6 +20,7 @@ TEST(PbUUIDTest, ToUUIDCopiesSixteenBytes) {
 
 TEST(PbUUIDTest, ToUUIDErrors) {
   EXPECT_EQ(ToUUID(nullptr).error().ToString(), "pbUuid is nil");
+  EXPECT_EQ(::utils::UUID().ByteSizeLong(), 0u);  // an empty id travels as no bytes at all
   const std::pair<std::string, std::string> cases[] = {
       {"", "invalid UUID (got 0 bytes)"},
       {kRaw.substr(0, 15), "invalid UUID (got 15 bytes)"},

@@ -58,12 +58,17 @@ bool UpperASCII(std::string_view text, std::string& out) {
   return true;
 }
 
+// `"name":` followed by `value` as a JSON string, after a comma unless first.
 void AppendMember(std::string& out, std::string_view name, std::string_view value) {
   if (out.size() > 1) out += ',';
   out += '"';
   out += name;
   out += "\":";
   util::AppendJSONString(out, value, /*escape_html=*/true);
+}
+
+std::size_t MemberSize(std::string_view name, std::string_view value) {
+  return name.size() + 4 + util::JSONStringSize(value, /*escape_html=*/true);
 }
 
 }  // namespace
@@ -88,10 +93,14 @@ std::int32_t CodeFromText(std::string_view text) {
 
 std::string MarshalJSON(const ::tolva::rpc::TargetInfo* info) {
   const ::tolva::rpc::TargetInfo& value = info != nullptr ? *info : ::tolva::rpc::TargetInfo::default_instance();
+  const std::string code = CodeText(value.code());
+  std::size_t size = 2 + MemberSize("code", code);
+  if (!value.message().empty()) size += MemberSize("message", value.message());
+  if (!value.target().empty()) size += MemberSize("target", value.target());
   std::string out;
-  out.reserve(32 + value.message().size() + value.target().size());
+  out.reserve(size);
   out += '{';
-  AppendMember(out, "code", CodeText(value.code()));
+  AppendMember(out, "code", code);
   if (!value.message().empty()) AppendMember(out, "message", value.message());
   if (!value.target().empty()) AppendMember(out, "target", value.target());
   out += '}';
@@ -99,20 +108,46 @@ std::string MarshalJSON(const ::tolva::rpc::TargetInfo* info) {
 }
 
 util::Status UnmarshalJSON(::tolva::rpc::TargetInfo& info, std::string_view json) {
-  util::Result<nlohmann::json> doc = util::ParseJSON(json);
-  if (!doc.ok()) return std::move(doc).error();
-  if (doc->is_null()) *doc = nlohmann::json::object();
-  if (!doc->is_object()) return util::WrongShape(*doc, "an object of texts");
-  for (const auto& [name, value] : doc->items()) {
-    if (!value.is_string() && !value.is_null()) return util::WrongShape(value, "a text", name);
-  }
-  auto text = [&](const char* name) -> std::string {
-    auto it = doc->find(name);
-    return it == doc->end() || it->is_null() ? std::string() : it->get<std::string>();
+  // Keeps the three members as read; the message changes only once the whole
+  // text has been read without error.
+  class Reader : public util::JSONEventReader<Reader> {
+   public:
+    std::string code, message, target;
+
+    void Open(util::JSONKind kind) {
+      if (depth() == 0 && kind == util::JSONKind::kObject) return;
+      Value(kind, nullptr);
+    }
+    void Close() {}
+    void Key(std::string& name) { key_.swap(name); }
+    void Value(util::JSONKind kind, std::string* text) {
+      if (depth() == 0) {
+        // The JSON null reads as the empty object.
+        if (kind != util::JSONKind::kNull) Fail(util::WrongShape(kind, "an object of texts"));
+        return;
+      }
+      if (depth() > 1) return;  // inside a member that already failed
+      if (kind != util::JSONKind::kString && kind != util::JSONKind::kNull) {
+        Fail(util::WrongShape(kind, "a text", &key_));
+        return;
+      }
+      std::string* slot = key_ == "code" ? &code : key_ == "message" ? &message : key_ == "target" ? &target : nullptr;
+      if (slot == nullptr) return;
+      if (text != nullptr) {
+        slot->swap(*text);
+      } else {
+        slot->clear();
+      }
+    }
+
+   private:
+    std::string key_;
   };
-  info.set_code(CodeFromText(text("code")));
-  info.set_message(text("message"));
-  info.set_target(text("target"));
+  Reader reader;
+  if (util::Status status = reader.Read(json); !status.ok()) return status;
+  info.set_code(CodeFromText(reader.code));
+  info.set_message(std::move(reader.message));
+  info.set_target(std::move(reader.target));
   return util::Status::Ok();
 }
 

@@ -80,6 +80,9 @@ TEST(TargetInfoJSONTest, ReadsMembersAndIgnoresOthers) {
   TargetInfo info;
   ASSERT_TRUE(UnmarshalJSON(info, R"({"message":"m","target":null,"other":"x","code":"INTERNAL"})").ok());
   EXPECT_EQ(info.ShortDebugString(), R"(code: 13 message: "m")");
+  // The last of a repeated member counts.
+  ASSERT_TRUE(UnmarshalJSON(info, R"({"message":"a","target":"t","message":"b","target":null})").ok());
+  EXPECT_EQ(info.ShortDebugString(), R"(message: "b")");
 }
 
 TEST(TargetInfoJSONTest, WrongJSONFailsAndChangesNothing) {
@@ -92,6 +95,8 @@ TEST(TargetInfoJSONTest, WrongJSONFailsAndChangesNothing) {
       {"", "[json.exception.parse_error.101]"},
       {"{", "[json.exception.parse_error.101]"},
       {R"({"code":"OK"} x)", "[json.exception.parse_error.101]"},
+      {R"({"code":5,"message":"m")", "[json.exception.parse_error.101]"},
+      {R"({"code":{"a":[1,{}]}})", R"(json: cannot unmarshal object into a text (member "code"))"},
   };
   for (const auto& [json, error] : cases) {
     TargetInfo info = Info(9, "old", "old");

@@ -28,8 +28,8 @@ std::string MarshalJSON(const ::tolva::rpc::FieldInfo& info) {
   std::size_t size = 2;
   for (const Entry& entry : fields) {
     order[n++] = &entry;
-    size += entry.first.size() + 6;
-    for (const std::string& text : entry.second.values()) size += text.size() + 3;
+    size += util::JSONStringSize(entry.first, /*escape_html=*/true) + 4;  // ,"name":[]
+    for (const std::string& text : entry.second.values()) size += util::JSONStringSize(text, true) + 1;
   }
   std::sort(order, order + n, [](const Entry* a, const Entry* b) { return a->first < b->first; });
 
@@ -52,22 +52,55 @@ std::string MarshalJSON(const ::tolva::rpc::FieldInfo& info) {
 }
 
 util::Status UnmarshalJSON(::tolva::rpc::FieldInfo& info, std::string_view json) {
-  util::Result<nlohmann::json> doc = util::ParseJSON(json);
-  if (!doc.ok()) return std::move(doc).error();
-  if (doc->is_null()) return util::Status::Ok();
-  if (!doc->is_object()) return util::WrongShape(*doc, "an object of text lists");
-  // Check the whole document first, so that a bad one changes nothing.
-  for (const auto& [name, list] : doc->items()) {
-    if (list.is_null()) continue;
-    if (!list.is_array()) return util::WrongShape(list, "a text list", name);
-    for (const auto& text : list) {
-      if (!text.is_string() && !text.is_null()) return util::WrongShape(text, "a text", name);
+  // Collects the lists as read (a repeated member replaces the earlier one);
+  // `info` changes only once the whole text has been read without error.
+  class Reader : public util::JSONEventReader<Reader> {
+   public:
+    ::tolva::rpc::FieldInfo read;
+
+    void Open(util::JSONKind kind) {
+      if (depth() == 0 && kind == util::JSONKind::kObject) return;
+      if (depth() == 1 && kind == util::JSONKind::kArray) {
+        list_ = &(*read.mutable_fields())[key_];
+        return;
+      }
+      Value(kind, nullptr);
     }
-  }
-  for (const auto& [name, list] : doc->items()) {
-    if (list.is_null()) continue;
-    for (const auto& text : list) {
-      AddField(info, name, text.is_null() ? std::string_view() : std::string_view(text.get_ref<const std::string&>()));
+    void Close() {}
+    void Key(std::string& name) {
+      key_.swap(name);
+      read.mutable_fields()->erase(key_);
+      list_ = nullptr;
+    }
+    void Value(util::JSONKind kind, std::string* text) {
+      if (depth() == 0) {
+        // The JSON null reads as no member at all.
+        if (kind != util::JSONKind::kNull) Fail(util::WrongShape(kind, "an object of text lists"));
+      } else if (depth() == 1) {
+        if (kind != util::JSONKind::kNull) Fail(util::WrongShape(kind, "a text list", &key_));
+      } else if (kind == util::JSONKind::kString) {
+        list_->add_values()->swap(*text);
+      } else if (kind == util::JSONKind::kNull) {
+        list_->add_values();
+      } else {
+        Fail(util::WrongShape(kind, "a text", &key_));
+      }
+    }
+
+   private:
+    std::string key_;
+    ::tolva::rpc::StringListValue* list_ = nullptr;
+  };
+  Reader reader;
+  if (util::Status status = reader.Read(json); !status.ok()) return status;
+  auto& fields = *info.mutable_fields();
+  for (auto& [name, list] : *reader.read.mutable_fields()) {
+    if (list.values().empty()) continue;  // an empty or null list adds no entry
+    auto [it, inserted] = fields.try_emplace(name);
+    if (inserted) {
+      it->second.Swap(&list);
+    } else {
+      for (std::string& text : *list.mutable_values()) it->second.add_values(std::move(text));
     }
   }
   return util::Status::Ok();

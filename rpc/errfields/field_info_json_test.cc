@@ -50,6 +50,12 @@ TEST(FieldInfoJSONTest, ReadAppendsToExistingEntries) {
   EXPECT_EQ(MarshalJSON(info), R"({"a":["w","y","z"],"b":["x"],"e":[""]})");
 }
 
+TEST(FieldInfoJSONTest, RepeatedMemberReplacesTheEarlierOne) {
+  FieldInfo info;
+  ASSERT_TRUE(UnmarshalJSON(info, R"({"a":["x"],"b":["y"],"a":["z"],"b":null})").ok());
+  EXPECT_EQ(MarshalJSON(info), R"({"a":["z"]})");
+}
+
 TEST(FieldInfoJSONTest, RoundTrip) {
   FieldInfo info;
   AddField(info, "f\xe2\x80\xa8", "<x>\n");
@@ -69,6 +75,8 @@ TEST(FieldInfoJSONTest, WrongJSONFailsAndChangesNothing) {
       {R"([])", "json: cannot unmarshal array into an object of text lists"},
       {R"(5)", "json: cannot unmarshal number into an object of text lists"},
       {R"({"a":)", "[json.exception.parse_error.101]"},
+      // A syntax error anywhere wins over a value of the wrong shape.
+      {R"({"a":5,"b":["x"])", "[json.exception.parse_error.101]"},
   };
   for (const auto& [json, error] : cases) {
     FieldInfo info;

@@ -58,18 +58,36 @@ bool DecodeJSONString(std::string_view json, std::string& out) {
   return true;
 }
 
+// The trimmed, non-empty parts of an identifier, in order.
+struct TextParts {
+  std::string_view parts[3];
+  std::size_t count = 0;
+};
+
+TextParts Trimmed(std::string_view application_name, std::string_view resource_type,
+                  std::string_view resource_id) {
+  TextParts out;
+  for (std::string_view part : {application_name, resource_type, resource_id}) {
+    part = TrimSpace(part);
+    if (!part.empty()) out.parts[out.count++] = part;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string BuildString(std::string_view application_name, std::string_view resource_type,
                         std::string_view resource_id) {
-  std::string text;
-  for (std::string_view part : {application_name, resource_type, resource_id}) {
-    part = TrimSpace(part);
-    if (part.empty()) continue;
-    if (!text.empty()) text += '/';
-    text += part;
+  const TextParts text = Trimmed(application_name, resource_type, resource_id);
+  std::size_t size = text.count;
+  for (std::size_t i = 0; i < text.count; ++i) size += text.parts[i].size();
+  std::string out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < text.count; ++i) {
+    if (i > 0) out += '/';
+    out += text.parts[i];
   }
-  return text;
+  return out;
 }
 
 Parts ParseString(std::string_view text) {
@@ -95,9 +113,24 @@ std::string MarshalText(const ::tolva::rpc::Identifier& id) {
 }
 
 std::string MarshalJSON(const ::tolva::rpc::Identifier& id) {
-  const std::string text = MarshalText(id);
+  TextParts text = Trimmed(id.application_name(), id.resource_type(), id.resource_id());
+  if (text.count == 0) text = {{kEmptyJSON}, 1};
+  // Escaping works byte by byte, and "/" needs none, so the escaped parts
+  // joined by "/" are the escaped identifier text.
+  std::size_t size = 2 + (text.count - 1);
+  for (std::size_t i = 0; i < text.count; ++i) size += util::JSONStringSize(text.parts[i], false) - 2;
   std::string json;
-  util::AppendJSONString(json, text.empty() ? kEmptyJSON : std::string_view(text), /*escape_html=*/false);
+  json.reserve(size);
+  for (std::size_t i = 0; i < text.count; ++i) {
+    const std::size_t quote = json.size();
+    util::AppendJSONString(json, text.parts[i], /*escape_html=*/false);
+    // Keep one opening quote and the separators: drop this part's own quotes.
+    json.pop_back();
+    if (i > 0) {
+      json[quote] = '/';
+    }
+  }
+  json += '"';
   return json;
 }
 
