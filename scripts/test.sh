@@ -18,7 +18,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # libFuzzer targets (clang, with the sanitizers), each run for a bounded time
-# (BROVIN_FUZZ_SECONDS, 30 by default) from its seed corpus in fuzz/corpus.
+# (BROVIN_FUZZ_SECONDS, 30 by default) from its seed corpus in fuzz/corpus,
+# with its dictionary fuzz/<name>.dict when it has one.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBROVIN_BUILD_TESTS=OFF -DBROVIN_BUILD_FUZZ=ON \
   -DBROVIN_SANITIZE=address,undefined >/dev/null
@@ -26,8 +27,10 @@ cmake --build build-fuzz -j "$jobs" --target brovin_fuzzers
 for fuzzer in build-fuzz/fuzz/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   corpus=$(mktemp -d)
+  dict=()
+  if [ -f "fuzz/$name.dict" ]; then dict=(-dict="fuzz/$name.dict"); fi
   echo "fuzzing $name for ${BROVIN_FUZZ_SECONDS:-30} s"
-  "$fuzzer" -max_total_time="${BROVIN_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 \
+  "$fuzzer" -max_total_time="${BROVIN_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
     -artifact_prefix=build-fuzz/ "$corpus" "fuzz/corpus/$name" 2>"build-fuzz/$name.log" \
     || { tail -n 40 "build-fuzz/$name.log"; exit 1; }
   rm -rf "$corpus"
