@@ -103,7 +103,8 @@ util::Result<UUID> UUID::Parse(std::string_view text) {
       text.remove_prefix(kURNPrefix.size());
       break;
     case kCanonicalLength + 2:
-      if (text.front() != '{' || text.back() != '}') return FormatError();
+      // Braces usually, but stored values and clients use other wrappers;
+      // the wrapping characters carry nothing, so any are accepted.
       text = text.substr(1, kCanonicalLength);
       break;
     case 2 * kSize: {

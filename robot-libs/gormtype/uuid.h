@@ -10,7 +10,9 @@
 // Text forms read by Parse (hex digits in either case):
 //   xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx            canonical, 36 characters
 //   urn:uuid:xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx   prefix in any case
-//   {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}
+//   {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}            38 characters: any one
+//                                                   character at each end,
+//                                                   braces or not
 //   xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx                32 hex digits
 // ToString writes the canonical form in lower case.
 //

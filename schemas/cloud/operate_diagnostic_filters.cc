@@ -13,11 +13,8 @@ namespace {
 // "Any level" / "any module" in failure_level and failure_model.
 constexpr std::int32_t kAnyFailure = 100;
 
-// The UUID a search text names, if it is one in a UUID text form. The
-// 38-character form takes any character at each end, not only braces.
+// The UUID a search text names, if it is one in a UUID text form.
 std::optional<::utils::UUID> SearchedUuid(std::string_view text) {
-  constexpr std::size_t kCanonical = 36;
-  if (text.size() == kCanonical + 2) text = text.substr(1, kCanonical);
   util::Result<gormtype::UUID> id = gormtype::UUID::Parse(text);
   if (!id.ok()) return std::nullopt;
   ::utils::UUID pb;
