@@ -34,7 +34,11 @@ Status SetTargetField(pb::Message& message, const pb::FieldDescriptor* field,
     return Error("target field not found in BrovinToAptlyNew");
   }
   if (field->type() != pb::FieldDescriptor::TYPE_STRING) {
-    return Error(std::string("unsupported field type for target value: ") + field->type_name());
+    // The kind of the value the field holds: an enumeration field holds a
+    // 32-bit integer.
+    const char* kind =
+        field->type() == pb::FieldDescriptor::TYPE_ENUM ? "int32" : field->type_name();
+    return Error(std::string("unsupported field type for target value: ") + kind);
   }
   message.GetReflection()->SetString(&message, field, std::string(value));
   return Status::Ok();

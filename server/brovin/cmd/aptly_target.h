@@ -30,8 +30,9 @@ util::Status SetAptlyNewTarget(deploy::BrovinToAptlyNew& message, std::string_vi
 // Assigns `value` to the text field `field` of `message`.
 // Errors: "target field not found in BrovinToAptlyNew" when `field` is null,
 // repeated or not a field of `message`'s type; "unsupported field type for
-// target value: <type>" when it does not hold text (<type> is the schema
-// type's name, such as "int32" or "bytes").
+// target value: <kind>" when it does not hold text (<kind> is the kind of
+// value it holds: the schema type's name, such as "int64" or "bytes", and
+// "int32" for an enumeration).
 util::Status SetTargetField(google::protobuf::Message& message,
                             const google::protobuf::FieldDescriptor* field, std::string_view value);
 

@@ -44,7 +44,7 @@ TEST(SetTargetFieldTest, OnlyTextFieldsOfTheMessage) {
   const auto* type = deploy::BrovinToJump::descriptor();
   util::Status s = SetTargetField(jump, type->FindFieldByName("Env"), "x");
   ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error().ToString(), "unsupported field type for target value: enum");
+  EXPECT_EQ(s.error().ToString(), "unsupported field type for target value: int32");
 
   s = SetTargetField(jump, nullptr, "x");
   ASSERT_FALSE(s.ok());
