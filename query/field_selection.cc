@@ -68,8 +68,10 @@ void CollectLeaves(const Field& node, std::string& prefix, std::vector<std::stri
 
 void Add(FieldSelection& selection, std::string_view path, std::string_view delimiter) {
   if (path.empty()) return;
+  const std::vector<std::string_view> parts = ToParts(path, delimiter);
+  if (parts.size() > kMaxSelectionDepth) return;
   auto* map = selection.mutable_fields();
-  for (std::string_view part : ToParts(path, delimiter)) {
+  for (std::string_view part : parts) {
     std::string key(part);
     auto [it, inserted] = map->try_emplace(key);
     if (inserted) it->second.set_name(std::move(key));

@@ -12,6 +12,7 @@
 // The operations keep no state and are as thread-safe as the message they
 // are given.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,14 @@ namespace brovin::query {
 
 inline constexpr std::string_view kPathDelimiter = ".";
 
+// The most parts a path given to Add may have. Deeper trees would exhaust the
+// stack when they are printed or destroyed (protobuf frees nested messages
+// recursively), so a longer path changes nothing.
+inline constexpr std::size_t kMaxSelectionDepth = 100;
+
 // Adds the nodes of `path` that are missing. Existing nodes keep their
-// sub-trees: adding "a" after "a.b" changes nothing. The empty path changes
-// nothing.
+// sub-trees: adding "a" after "a.b" changes nothing. The empty path, and a
+// path of more than kMaxSelectionDepth parts, change nothing.
 void Add(::varnhelm::api::FieldSelection& selection, std::string_view path,
          std::string_view delimiter = kPathDelimiter);
 

@@ -20,6 +20,13 @@ std::vector<std::string> Leaves(const FieldSelection& selection) {
   return paths;
 }
 
+// A path of `parts` parts "a.a.(...).a".
+std::string DeepPath(std::size_t parts) {
+  std::string path = "a";
+  for (std::size_t i = 1; i < parts; ++i) path += ".a";
+  return path;
+}
+
 struct AddCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> adds;  // path, delimiter
@@ -40,6 +47,9 @@ TEST(FieldSelectionTest, AddBuildsTheTree) {
       {"empty delimiter, UTF-8", {{"\xc3\xa9x\xe2\x82\xac", ""}}, {"\xc3\xa9.x.\xe2\x82\xac"}},
       {"empty delimiter, broken UTF-8", {{"\xc3x\xff", ""}}, {"\xc3.x.\xff"}},
       {"delimiter not in path", {{"a.b", "/"}}, {"a.b"}},
+      {"deepest path", {{DeepPath(kMaxSelectionDepth), "."}}, {DeepPath(kMaxSelectionDepth)}},
+      {"too deep", {{"b", "."}, {DeepPath(kMaxSelectionDepth + 1), "."}}, {"b"}},
+      {"far too deep", {{DeepPath(200000), "."}}, {}},
   };
   for (const AddCase& c : cases) {
     SCOPED_TRACE(c.name);
