@@ -1,36 +1,15 @@
 // Filter evaluation against a ten-field message and a ten-member plain
 // record. Each case reports "allocs", the heap allocations per evaluation.
 
-#include <atomic>
-#include <cstddef>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <google/protobuf/text_format.h>
 
+#include "bench/alloc_counter.h"
 #include "filtertest/subject.pb.h"
 #include "query/filter_eval.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the process. The replacements pair malloc with
-// free, which GCC cannot see through.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace brovin::query {
 namespace {
@@ -110,13 +89,12 @@ constexpr char kIeq[] = R"pb(string_condition { field_path: "category" type: IEQ
 void Run(benchmark::State& state, const char* filter_text, TestedValue value) {
   const api::Filtering filter = ParseFilter(filter_text);
   if (!Filter(filter, value).ok() || !*Filter(filter, value)) std::abort();
-  const long before = g_allocations.load();
+  const long before = bench::AllocationCount();
   for (auto _ : state) {
     util::Result<bool> pass = Filter(filter, value);
     benchmark::DoNotOptimize(pass);
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  bench::ReportAllocations(state, before);
 }
 
 void BM_FilterMessage(benchmark::State& state, const char* filter_text) {

@@ -1,34 +1,17 @@
 // UUID conversions and text forms, and the JSON forms of the error details,
 // field errors and resource identifiers. Each case also reports
-// "allocs": heap allocations per iteration, counted by the global operator
-// new of this program.
+// "allocs": heap allocations per iteration.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.h"
 #include "robot-libs/gormtype/uuid.h"
 #include "robot-libs/protobuf/uuid.h"
 #include "rpc/errdetails/target_info_json.h"
 #include "rpc/errfields/field_info_json.h"
 #include "rpc/resource/identifier.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace brovin {
 namespace {
@@ -41,11 +24,9 @@ const UUID kId = *UUID::Parse(kText);
 // Runs `body` and reports the allocations per iteration.
 template <typename Body>
 void Measure(benchmark::State& state, Body body) {
-  const long before = allocations.load(std::memory_order_relaxed);
+  const long before = bench::AllocationCount();
   for (auto _ : state) body();
-  state.counters["allocs"] = benchmark::Counter(
-      static_cast<double>(allocations.load(std::memory_order_relaxed) - before),
-      benchmark::Counter::kAvgIterations);
+  bench::ReportAllocations(state, before);
 }
 
 void BM_ToUUID(benchmark::State& state) {
