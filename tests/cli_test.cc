@@ -26,16 +26,6 @@ const int kPort = BROVIN_LOOPBACK_PORT;
 
 std::string Address(int offset) { return "127.0.0.1:" + std::to_string(kPort + offset); }
 
-std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(kDigits[c >> 4]);
-    hex.push_back(kDigits[c & 15]);
-  }
-  return hex;
-}
-
 class BrovinCliTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -32,16 +32,6 @@ namespace {
 constexpr char kInsideVariable[] = "BROVIN_DEFAULT_BUILD_TEST_INSIDE";
 const std::string kTls = BROVIN_TEST_TLS_DIR;
 
-std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(kDigits[c >> 4]);
-    hex.push_back(kDigits[c & 15]);
-  }
-  return hex;
-}
-
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // ip link set lo up

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <grpcpp/generic/async_generic_service.h>
@@ -14,6 +15,18 @@
 #include <grpcpp/support/status.h>
 
 namespace brovin::test {
+
+// Lower-case hex of recorded request bytes, for comparing with expected
+// encodings.
+inline std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex.push_back(kDigits[c >> 4]);
+    hex.push_back(kDigits[c & 15]);
+  }
+  return hex;
+}
 
 // One call as the server saw it.
 struct RecordedCall {
