@@ -20,6 +20,7 @@
 #include "cloud/operate_diagnostic.pb.h"
 #include "orm/list_filter.h"
 #include "schemas/cloud/operate_diagnostic_filters.h"
+#include "tests/mariadb/environment.h"
 #include "tests/mariadb/server.h"
 #include "tests/mariadb/tables.h"
 
@@ -36,39 +37,6 @@ using ::manage_task_map::ListLastDiagEventTimeReq;
 using ::manage_task_map::ListLastDiagEventTimeReqFilter;
 using Labels = std::set<int>;
 
-// One server for the whole program, started by the environment.
-TestServer* g_server = nullptr;
-std::string g_skip;   // why the tests skip (no server here)
-std::string g_error;  // why the server did not start
-
-class MariaDbEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_skip = TestServer::Unavailable();
-    if (!g_skip.empty()) {
-      if (std::getenv("BROVIN_REQUIRE_MARIADB") != nullptr) {
-        g_error = g_skip;
-        g_skip.clear();
-      } else {
-        std::printf("Skipping the MariaDB tests: %s\n", g_skip.c_str());
-      }
-      return;
-    }
-    util::Result<std::unique_ptr<TestServer>> server = TestServer::Start(BROVIN_MARIADB_DIR);
-    if (!server.ok()) {
-      g_error = server.error().ToString();
-      return;
-    }
-    g_server = server->release();
-  }
-  void TearDown() override {
-    delete g_server;  // stops the server by its pid
-    g_server = nullptr;
-    mysql_library_end();
-  }
-};
-
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MariaDbEnvironment);
 
 std::string Bytes16(unsigned char first, unsigned char last) {
   std::string b(16, '\0');
@@ -143,8 +111,8 @@ std::vector<Event> Events() {
 class DiagnosticDbTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (g_server == nullptr) return;
-    Connection& db = g_server->db();
+    if (SharedServer() == nullptr) return;
+    Connection& db = SharedServer()->db();
     setup_ = CreateTable<DiagEventInfoORM>(db);
     if (setup_.ok()) setup_ = CreateTable<LastDiagEventTimeORM>(db);
     for (const Event& e : Events()) {
@@ -172,12 +140,11 @@ class DiagnosticDbTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!g_skip.empty()) GTEST_SKIP() << g_skip;
-    ASSERT_NE(g_server, nullptr) << "MariaDB test server: " << g_error;
+    BROVIN_REQUIRE_TEST_SERVER();
     ASSERT_TRUE(setup_.ok()) << setup_.error().ToString();
   }
 
-  Connection& db() { return g_server->db(); }
+  Connection& db() { return SharedServer()->db(); }
 
   // The labels of the rows of `table` that `where` selects.
   util::Result<Labels> Select(std::string_view table, const sql::Expr& where) {
