@@ -1,66 +1,89 @@
-# brovin_schema_library(<target> ROOT <dir> [IMPORTS <dir>...] FILES <path.proto>...
-#                       [RECORDS <path.proto>...])
+# Schema units: generated code of .proto files, each file compiled once per
+# build tree.
+#
+# brovin_schema_unit(<unit> ROOT <dir> [IMPORTS <dir>...] [DEPENDS <unit>...]
+#                    FILES <path.proto>... [RECORDS <path.proto>...]
+#                    [GRPC <path.proto>...] [ROWS <target>])
 #
 # Compiles each .proto under ROOT (paths relative to ROOT, which are also the
-# files' import paths and descriptor names) with protoc and grpc_cpp_plugin into
-# the OBJECT library <target>. An OBJECT library keeps every generated file in
-# the final link: a plain static archive would let the linker drop files that
-# no code references, and they would then be missing from the descriptor pool.
+# files' import paths and descriptor names) with protoc into the unit. The
+# unit is an INTERFACE target that links the static archive of its generated
+# code whole: every file of the unit, and of the units it DEPENDS on (the
+# units whose files it imports), is registered in the generated pool of any
+# program that links it, whether or not code there refers to the file. The
+# objects live in that one archive only; libraries that use a unit link the
+# unit, never copy it.
 #
-# Generated sources go to ${BROVIN_GEN_DIR} only. The target also produces
-# ${BROVIN_GEN_DIR}/<target>.desc, a FileDescriptorSet of every file and its
-# imports, for tools that decode the messages.
+# GRPC names the files (among FILES) whose services our code calls or serves:
+# only they get gRPC stubs (x.grpc.pb.*). Every other file's services stay in
+# its descriptor.
 #
 # RECORDS are record schema files: compiled like FILES, and also run through
-# protoc-gen-orm, which writes x.orm.pb.h/.cc (row types and conversions) for
-# every one of them. Those sources form the companion static library
-# <target>_records, linked with the record runtime (brovin_orm); it holds
-# functions only (no registration), so a static archive loses nothing. A record's
-# optional hooks header x.orm_hooks.h is looked up beside the schema file.
+# protoc-gen-orm, which writes x.orm.pb.h/.cc (row types and conversions).
+# Those go to the static library ROWS (functions only, no registration, so a
+# plain archive loses nothing), linked with the record runtime (brovin_orm).
+# A record's optional hooks header x.orm_hooks.h is looked up beside the
+# schema file.
 #
-# IMPORTS are further proto roots holding imported files that another library
-# compiles (e.g. test schemas importing the platform's schemas).
-function(brovin_schema_library target)
-  cmake_parse_arguments(ARG "" "ROOT" "FILES;RECORDS;IMPORTS" ${ARGN})
+# IMPORTS are further proto roots holding files that another unit compiles
+# (e.g. test schemas importing the platform's schemas).
+#
+# Generated sources go to ${BROVIN_GEN_DIR} only.
+function(brovin_schema_unit unit)
+  cmake_parse_arguments(ARG "" "ROOT;ROWS" "FILES;RECORDS;GRPC;IMPORTS;DEPENDS" ${ARGN})
   set(gen ${BROVIN_GEN_DIR})
   set(import_flags)
   foreach(dir IN LISTS ARG_IMPORTS)
     list(APPEND import_flags --proto_path=${dir})
   endforeach()
+  foreach(proto IN LISTS ARG_GRPC)
+    if(NOT proto IN_LIST ARG_FILES)
+      message(FATAL_ERROR "${unit}: GRPC file ${proto} is not among its FILES")
+    endif()
+  endforeach()
+
   set(sources)
-  set(headers)
-  set(inputs)
   foreach(proto IN LISTS ARG_FILES ARG_RECORDS)
     string(REGEX REPLACE "\\.proto$" "" stem "${proto}")
-    set(outs ${gen}/${stem}.pb.cc ${gen}/${stem}.pb.h
-             ${gen}/${stem}.grpc.pb.cc ${gen}/${stem}.grpc.pb.h)
+    set(outs ${gen}/${stem}.pb.cc ${gen}/${stem}.pb.h)
+    set(grpc_flags)
+    if(proto IN_LIST ARG_GRPC)
+      list(APPEND outs ${gen}/${stem}.grpc.pb.cc ${gen}/${stem}.grpc.pb.h)
+      set(grpc_flags --grpc_out=${gen} --plugin=protoc-gen-grpc=${BROVIN_GRPC_CPP_PLUGIN})
+    endif()
     add_custom_command(
       OUTPUT ${outs}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
-      COMMAND ${BROVIN_PROTOC}
-              --proto_path=${ARG_ROOT} ${import_flags}
-              --cpp_out=${gen}
-              --grpc_out=${gen}
-              --plugin=protoc-gen-grpc=${BROVIN_GRPC_CPP_PLUGIN}
-              ${proto}
+      COMMAND ${BROVIN_PROTOC} --proto_path=${ARG_ROOT} ${import_flags}
+              --cpp_out=${gen} ${grpc_flags} ${proto}
       DEPENDS ${ARG_ROOT}/${proto}
       WORKING_DIRECTORY ${ARG_ROOT}
       COMMENT "protoc ${proto}"
       VERBATIM)
-    list(APPEND sources ${gen}/${stem}.pb.cc ${gen}/${stem}.grpc.pb.cc)
-    list(APPEND inputs ${ARG_ROOT}/${proto})
+    list(FILTER outs INCLUDE REGEX "\\.cc$")
+    list(APPEND sources ${outs})
   endforeach()
 
-  # Imports are resolved by protoc; a header may include any generated header,
-  # so every source waits for all of them (cheap: protoc is fast).
-  add_library(${target} OBJECT ${sources})
-  target_include_directories(${target} PUBLIC ${gen})
-  target_link_libraries(${target} PUBLIC brovin::runtime)
-  # Generated code: no project warnings.
-  target_compile_options(${target} PRIVATE -w)
+  add_library(${unit}_code STATIC ${sources})
+  target_include_directories(${unit}_code PUBLIC ${gen})
+  target_link_libraries(${unit}_code PUBLIC ${ARG_DEPENDS} brovin::runtime)
+  _brovin_generated_code_options(${unit}_code)
+
+  add_library(${unit} INTERFACE)
+  target_link_libraries(${unit} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${unit}_code>" ${ARG_DEPENDS})
+  target_include_directories(${unit} INTERFACE ${gen})
+  target_compile_features(${unit} INTERFACE cxx_std_20)
+
+  set(files ${ARG_FILES} ${ARG_RECORDS})
+  set_target_properties(${unit} PROPERTIES
+    BROVIN_SCHEMA_ROOT "${ARG_ROOT}"
+    BROVIN_SCHEMA_FILES "${files}")
 
   if(ARG_RECORDS)
-    set(record_sources)
+    if(NOT ARG_ROWS)
+      message(FATAL_ERROR "${unit}: RECORDS need ROWS <target>")
+    endif()
+    set(row_sources)
     foreach(proto IN LISTS ARG_RECORDS)
       string(REGEX REPLACE "\\.proto$" "" stem "${proto}")
       # The plugin is built with the project's sanitizers; its exit-time
@@ -69,30 +92,58 @@ function(brovin_schema_library target)
         OUTPUT ${gen}/${stem}.orm.pb.cc ${gen}/${stem}.orm.pb.h
         COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-                ${BROVIN_PROTOC}
-                --proto_path=${ARG_ROOT} ${import_flags}
+                ${BROVIN_PROTOC} --proto_path=${ARG_ROOT} ${import_flags}
                 --plugin=protoc-gen-orm=$<TARGET_FILE:protoc-gen-orm>
-                --orm_out=${gen}
-                ${proto}
+                --orm_out=${gen} ${proto}
         DEPENDS ${ARG_ROOT}/${proto} protoc-gen-orm
         WORKING_DIRECTORY ${ARG_ROOT}
         COMMENT "protoc-gen-orm ${proto}"
         VERBATIM)
-      list(APPEND record_sources ${gen}/${stem}.orm.pb.cc)
+      list(APPEND row_sources ${gen}/${stem}.orm.pb.cc)
     endforeach()
-    add_library(${target}_records STATIC ${record_sources})
-    target_include_directories(${target}_records PUBLIC ${gen} PRIVATE ${ARG_ROOT})
-    target_link_libraries(${target}_records PUBLIC ${target} brovin_orm)
-    target_compile_options(${target}_records PRIVATE -w)
+    # Row types and conversions are our generator's code: compiled like the
+    # rest of our code (warnings aside), sanitizers included.
+    add_library(${ARG_ROWS} STATIC ${row_sources})
+    target_include_directories(${ARG_ROWS} PUBLIC ${gen} PRIVATE ${ARG_ROOT})
+    target_link_libraries(${ARG_ROWS} PUBLIC ${unit} brovin_orm)
+    target_compile_options(${ARG_ROWS} PRIVATE -w)
   endif()
+endfunction()
 
+# brovin_schema_descriptor_set(<name> UNITS <unit>...)
+#
+# ${BROVIN_GEN_DIR}/<name>.desc: a FileDescriptorSet of every file of the
+# units and their imports, for tools that decode the messages. All units must
+# share one proto root.
+function(brovin_schema_descriptor_set name)
+  cmake_parse_arguments(ARG "" "" "UNITS" ${ARGN})
+  set(files)
+  set(root)
+  foreach(unit IN LISTS ARG_UNITS)
+    get_target_property(unit_files ${unit} BROVIN_SCHEMA_FILES)
+    get_target_property(root ${unit} BROVIN_SCHEMA_ROOT)
+    list(APPEND files ${unit_files})
+  endforeach()
+  list(TRANSFORM files PREPEND ${root}/ OUTPUT_VARIABLE inputs)
   add_custom_command(
-    OUTPUT ${gen}/${target}.desc
-    COMMAND ${BROVIN_PROTOC} --proto_path=${ARG_ROOT} ${import_flags} --include_imports
-            --descriptor_set_out=${gen}/${target}.desc ${ARG_FILES} ${ARG_RECORDS}
+    OUTPUT ${BROVIN_GEN_DIR}/${name}.desc
+    COMMAND ${BROVIN_PROTOC} --proto_path=${root} --include_imports
+            --descriptor_set_out=${BROVIN_GEN_DIR}/${name}.desc ${files}
     DEPENDS ${inputs}
-    WORKING_DIRECTORY ${ARG_ROOT}
-    COMMENT "descriptor set ${target}.desc"
+    WORKING_DIRECTORY ${root}
+    COMMENT "descriptor set ${name}.desc"
     VERBATIM)
-  add_custom_target(${target}_descriptor_set ALL DEPENDS ${gen}/${target}.desc)
+  add_custom_target(${name}_descriptor_set ALL DEPENDS ${BROVIN_GEN_DIR}/${name}.desc)
+endfunction()
+
+# protoc's output is not our code: no project warnings. In the sanitizer and
+# fuzz trees it is compiled without instrumentation and without optimisation,
+# which costs a fraction of an instrumented build (a large schema file: about
+# 8 CPU-seconds against 74). Our code that calls it stays instrumented, and
+# the sanitizer runtime still watches every allocation.
+function(_brovin_generated_code_options target)
+  target_compile_options(${target} PRIVATE -w)
+  if(BROVIN_SANITIZE OR BROVIN_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all)
+  endif()
 endfunction()

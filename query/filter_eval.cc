@@ -25,12 +25,16 @@ using Kind = MemberValue::Kind;
 using FieldPath = pb::RepeatedPtrField<std::string>;
 
 Error TypeMismatch(const char* req_type, const FieldPath& path) {
-  return Error(TypeMismatchError{req_type, {path.begin(), path.end()}}.Error());
+  TypeMismatchError detail{req_type, {path.begin(), path.end()}};
+  std::string text = detail.Error();
+  return Error::WithDetail(std::move(text), std::move(detail));
 }
 
 template <typename Type>
 Error Unsupported(const char* type, Type op) {
-  return Error(UnsupportedOperatorError{type, schemas::EnumText(op)}.Error());
+  UnsupportedOperatorError detail{type, schemas::EnumText(op)};
+  std::string text = detail.Error();
+  return Error::WithDetail(std::move(text), std::move(detail));
 }
 
 // "%T type does not implement FilteringExpression" for what a oneof of the

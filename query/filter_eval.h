@@ -42,6 +42,8 @@
 //   NumberArrayCondition  number; IN `values`, as doubles (NaN: false)
 //
 // Error texts:
+// The two errors of a condition also carry their fields as the error's
+// detail (error.detail<TypeMismatchError>(), error.detail<UnsupportedOperatorError>()).
 //   "<a.b> is not a <string|number|nullable> type"  (TypeMismatchError) for
 //       a field that is missing, absent after following references, or of
 //       another kind

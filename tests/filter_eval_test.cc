@@ -327,6 +327,27 @@ TEST(ErrorTextTest, TypesFormatTheirTexts) {
   EXPECT_EQ((UnsupportedOperatorError{"[]string", "1"}.Error()), "1 is not supported for []string type");
 }
 
+// A caller can tell which condition failed without parsing the text.
+TEST(ErrorTextTest, ConditionErrorsCarryTheirFields) {
+  const auto subject = ParseText<filtertest::Subject>(kSubject);
+  const util::Result<bool> mismatch =
+      Filter(ParseText<api::Filtering>(R"(string_condition { field_path: ["count", "x"] })"), subject);
+  ASSERT_FALSE(mismatch.ok());
+  const TypeMismatchError* type = mismatch.error().detail<TypeMismatchError>();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->req_type, "string");
+  EXPECT_EQ(type->field_path, (std::vector<std::string>{"count", "x"}));
+  EXPECT_EQ(mismatch.error().detail<UnsupportedOperatorError>(), nullptr);
+
+  const util::Result<bool> unsupported =
+      Filter(ParseText<api::Filtering>(R"(number_condition { field_path: "count" type: 9 })"), subject);
+  ASSERT_FALSE(unsupported.ok());
+  const UnsupportedOperatorError* op = unsupported.error().detail<UnsupportedOperatorError>();
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->type, "number");
+  EXPECT_EQ(op->op, "9");
+}
+
 // A plain record of a service's own, read through the adapter.
 struct Person {
   std::string name = "Ann";

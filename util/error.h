@@ -8,6 +8,9 @@
 // through cause(). Errors are immutable once built and cheap to copy (the
 // cause is shared).
 //
+// An error may also carry a typed detail (WithDetail, detail<T>()): what
+// failed, in a form that callers can inspect without parsing the text.
+//
 // Result<T> holds either a value or an Error. Functions that can fail return
 // it (or Status, which is Result<void>); nothing in the project throws across
 // a library boundary.
@@ -17,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -31,6 +35,22 @@ class Error {
     Error e(std::move(message));
     e.cause_ = std::make_shared<const Error>(std::move(cause));
     return e;
+  }
+
+  // An error whose text is `message` and which carries `detail`.
+  template <typename T>
+  static Error WithDetail(std::string message, T detail) {
+    Error e(std::move(message));
+    e.detail_ = std::make_shared<const T>(std::move(detail));
+    e.detail_type_ = &typeid(T);
+    return e;
+  }
+
+  // The detail of this error (not of its causes) when it is a T, else null.
+  template <typename T>
+  const T* detail() const noexcept {
+    if (detail_type_ == nullptr || *detail_type_ != typeid(T)) return nullptr;
+    return static_cast<const T*>(detail_.get());
   }
 
   // The own message, without the cause.
@@ -53,6 +73,8 @@ class Error {
  private:
   std::string message_;
   std::shared_ptr<const Error> cause_;
+  std::shared_ptr<const void> detail_;
+  const std::type_info* detail_type_ = nullptr;
 };
 
 template <typename T>

@@ -5,8 +5,9 @@
 //
 // The identifier text joins the non-empty parts among application name,
 // resource type and resource id, each trimmed of white space (Unicode), with
-// "/": "app/user/42", "user/42", "42". Reading splits from the right, so an
-// empty middle part does not survive: "app//42" reads as type "app", id "42".
+// "/": "app/user/42", "user/42", "42". Reading splits from the right into at
+// most three parts, keeping empty ones: "app//42" reads as application "app",
+// an empty type and id "42".
 //
 // JSON form: the identifier text as a JSON string, or the JSON string "null"
 // for an identifier whose text is empty. Characters that JSON must escape
