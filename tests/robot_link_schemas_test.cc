@@ -8,6 +8,7 @@
 // tokens): where such a field matters on the wire it is left empty.
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,14 +46,11 @@ const pb::DescriptorPool& Pool() { return *pb::DescriptorPool::generated_pool();
 
 const std::vector<std::string>& RobotLinkFiles() {
   static const std::vector<std::string> files = {
-      "cloud/robot_pty.proto",           "cloud/robot_tunnel.proto",
-      "cloud/robot_ping.proto",          "cloud/robot_stream_video.proto",
-      "cloud/robot_record.proto",        "cloud/session_manage.proto",
-      "cloud/task_manage.proto",         "cloud/s3_server.proto",
-      "cloud/robot_data_sync.proto",     "cloud/robot_upload_data.proto",
-      "cloud/robot_ota_server.proto",    "cloud/robot_ota.proto",
-      "cloud/robot_trigger.proto",       "cloud/robot_config_manage.proto",
-      "cloud/robot_calibration_manage.proto",
+      "cloud/robot_pty.proto",          "cloud/robot_tunnel.proto",        "cloud/robot_ping.proto",
+      "cloud/robot_stream_video.proto", "cloud/robot_record.proto",        "cloud/session_manage.proto",
+      "cloud/task_manage.proto",        "cloud/s3_server.proto",           "cloud/robot_data_sync.proto",
+      "cloud/robot_upload_data.proto",  "cloud/robot_ota_server.proto",    "cloud/robot_ota.proto",
+      "cloud/robot_trigger.proto",      "cloud/robot_config_manage.proto", "cloud/robot_calibration_manage.proto",
   };
   return files;
 }
@@ -182,7 +180,8 @@ std::vector<FileMessagesCase> FileMessagesCases() {
          {"6 id utils.UUID", "1 peer utils.PeerAddress", "2 services repeated robot_tunnel.ServiceDesc",
           "3 createAt " + ts, "4 lastSend " + ts, "5 lastRecv " + ts}},
         {"Robot",
-         {"1 id utils.UUID", "2 services repeated robot_tunnel.ServiceDesc", "3 tunnels repeated robot_tunnel.Tunnel"}}}},
+         {"1 id utils.UUID", "2 services repeated robot_tunnel.ServiceDesc",
+          "3 tunnels repeated robot_tunnel.Tunnel"}}}},
       {"cloud/robot_ping.proto",
        {{"JointAngle", {"1 angle repeated double"}},
         {"MainArmRequestMsg",
@@ -197,8 +196,7 @@ std::vector<FileMessagesCase> FileMessagesCases() {
         {"PingRequest", {"1 data bytes"}},
         {"PingResponse", {"1 data bytes"}}}},
       {"cloud/robot_stream_video.proto",
-       {{"ChangeResolutionReq",
-         {"1 sessionId string", "2 token string", "3 resolution robot_stream_video.Resolution"}},
+       {{"ChangeResolutionReq", {"1 sessionId string", "2 token string", "3 resolution robot_stream_video.Resolution"}},
         {"OpenStreamVideoReq", {"1 sessionId string", "2 token string", "3 resolution robot_stream_video.Resolution"}},
         {"OpenStreamVideoResp", {"1 deviceId string"}},
         {"CloseStreamVideoReq", {"1 sessionId string", "2 token string"}}}},
@@ -303,8 +301,7 @@ TEST(RobotLinkSchemasTest, OnlyTheMapEntryAndOneFieldCarryOptions) {
     ASSERT_NE(file, nullptr) << path;
     for (int i = 0; i < file->message_type_count(); ++i) visit(*file->message_type(i));
   }
-  EXPECT_THAT(with_options,
-              ElementsAre("robot_pty.CreateSessionsRequest.EnvsEntry", "robot_tunnel.Robot.services"));
+  EXPECT_THAT(with_options, ElementsAre("robot_pty.CreateSessionsRequest.EnvsEntry", "robot_tunnel.Robot.services"));
 }
 
 // ---------------------------------------------------------------------------
@@ -509,8 +506,7 @@ std::vector<ServiceCase> ServiceCases() {
             "stream session_manage.UpdateSessionStateResp")}},
       {"session_manage.ArmControlSessionServerService",
        "20250707092000",
-       {get_version,
-        Rpc("StartArmControlSessionWithToken", "session_manage.StartArmControlSessionWithTokenReq", empty),
+       {get_version, Rpc("StartArmControlSessionWithToken", "session_manage.StartArmControlSessionWithTokenReq", empty),
         Rpc("StopArmControlSessionWithToken", "session_manage.StopArmControlSessionWithTokenReq", empty)}},
       {"task_manage.TaskManage",
        "",
@@ -529,8 +525,7 @@ std::vector<ServiceCase> ServiceCases() {
         Rpc("GetHardwareInfo", empty, "robot_data_sync.SyncData")}},
       {"robot_upload_data.RobotUploadDataService",
        "20240228142000",
-       {get_version,
-        Rpc("UploadFile", "robot_upload_data.UploadFileRequest", "robot_upload_data.UploadFileResponse")}},
+       {get_version, Rpc("UploadFile", "robot_upload_data.UploadFileRequest", "robot_upload_data.UploadFileResponse")}},
       {"robot_ota_server.RobotOtaServer",
        "",
        {Rpc("Install", "robot_ota_server.InstallReq", "robot_ota_server.InstallResp", " {}"),
