@@ -5,13 +5,16 @@
 // them. A test lists one SchemaFileExpectation per file and calls
 // ExpectSchemaFile for each row.
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/message.h>
 #include <google/protobuf/unknown_field_set.h>
 
 #include "utils/service_version.pb.h"
@@ -116,6 +119,39 @@ inline std::vector<int> WireFieldNumbers(const std::string& wire) {
   std::vector<int> numbers;
   for (int i = 0; i < fields.field_count(); ++i) numbers.push_back(fields.field(i).number());
   return numbers;
+}
+
+// ---------------------------------------------------------------------------
+// Wire bytes as text, and messages by name, for tables of expected encodings.
+
+// Bytes as lower-case hex pairs separated by one space ("0a 02 68 69"); ""
+// for no bytes.
+inline std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// The inverse of Hex: "0a 02 ..." (lower-case pairs, one separator) to bytes.
+inline std::string Unhex(std::string_view hex) {
+  auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 3) out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
+  return out;
+}
+
+// A fresh message of the generated type `full_name`, or null when the pool
+// has no such message.
+inline std::unique_ptr<google::protobuf::Message> NewMessage(const std::string& full_name) {
+  const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(full_name);
+  if (type == nullptr) return nullptr;
+  return std::unique_ptr<google::protobuf::Message>(
+      google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
 }
 
 }  // namespace brovin::test
