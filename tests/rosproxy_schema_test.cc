@@ -39,18 +39,28 @@ using EnumValueList = std::vector<std::pair<std::string, int>>;
 
 constexpr char kFile[] = "cloud/rosproxy.proto";
 
-const pb::FileDescriptor& File() {
-  const pb::FileDescriptor* file = test::FindSchemaFile(kFile);
-  if (file == nullptr) ADD_FAILURE() << kFile << " is not in the generated pool";
-  return file != nullptr ? *file : *rosproxy::TaskReq::descriptor()->file();
+// The file, reached through one of its generated classes.
+const pb::FileDescriptor& File() { return *rosproxy::TaskReq::descriptor()->file(); }
+
+// A field's type: the scalar type name ("double") or the full name of its
+// message or enumeration type ("pose.Pose").
+std::string TypeName(const pb::FieldDescriptor& field) {
+  if (field.message_type() != nullptr) return field.message_type()->full_name();
+  if (field.enum_type() != nullptr) return field.enum_type()->full_name();
+  return field.type_name();
+}
+
+// The file that declares a field's message or enumeration type; "" for a scalar.
+std::string TypeFile(const pb::FieldDescriptor& field) {
+  if (field.message_type() != nullptr) return field.message_type()->file()->name();
+  if (field.enum_type() != nullptr) return field.enum_type()->file()->name();
+  return "";
 }
 
 // A field as it is declared: "repeated pose.Pose scans = 3".
 std::string Declaration(const pb::FieldDescriptor& field) {
-  std::string type = field.type_name();
-  if (field.message_type() != nullptr) type = field.message_type()->full_name();
-  if (field.enum_type() != nullptr) type = field.enum_type()->full_name();
-  return (field.is_repeated() ? "repeated " : "") + type + " " + field.name() + " = " + std::to_string(field.number());
+  return (field.is_repeated() ? "repeated " : "") + TypeName(field) + " " + field.name() + " = " +
+         std::to_string(field.number());
 }
 
 std::vector<std::string> Declarations(const pb::Descriptor& message) {
@@ -71,6 +81,7 @@ TEST(RosproxySchemaTest, FileHasItsCounts) {
        93,
        3,
        1});
+  EXPECT_EQ(test::FindSchemaFile(kFile), &File());
   // The import path is the only file option.
   pb::FileOptions options = File().options();
   EXPECT_EQ(options.go_package(), "brovin/schemas/cloud/rosproxy");
@@ -361,11 +372,11 @@ TEST(RosproxySchemaTest, ServiceHasItsVersionAndMethods) {
           "(rosproxy.CompartmentMappingIsCompleteResp) {}",
           "rpc StartTrackTeaching(rosproxy.StartTrackTeachingReq) returns (google.protobuf.Empty) {}",
           "rpc CancelTrackTeaching(rosproxy.CancelTrackTeachingReq) returns (google.protobuf.Empty) {}",
-          "rpc CompleteTrackTeaching(rosproxy.CompleteTrackTeachingReq) returns (rosproxy.CompleteTrackTeachingResp) "
-          "{}",
+          "rpc CompleteTrackTeaching(rosproxy.CompleteTrackTeachingReq) returns "
+          "(rosproxy.CompleteTrackTeachingResp) {}",
           "rpc QueryTeachingPoints(rosproxy.QueryTeachingPointsReq) returns (rosproxy.QueryTeachingPointsRsp) {}",
-          "rpc RollbackTeachingPoint(rosproxy.RollbackTeachingPointReq) returns (rosproxy.RollbackTeachingPointResp) "
-          "{}",
+          "rpc RollbackTeachingPoint(rosproxy.RollbackTeachingPointReq) returns "
+          "(rosproxy.RollbackTeachingPointResp) {}",
       }));
 }
 
@@ -448,17 +459,8 @@ TEST(RosproxySchemaTest, OddFieldsHaveTheirNumbersAndTypes) {
     const pb::FieldDescriptor* field = message->FindFieldByName(c.field);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->number(), c.number);
-    std::string type = field->type_name();
-    std::string declared_in;
-    if (field->message_type() != nullptr) {
-      type = field->message_type()->full_name();
-      declared_in = field->message_type()->file()->name();
-    } else if (field->enum_type() != nullptr) {
-      type = field->enum_type()->full_name();
-      declared_in = field->enum_type()->file()->name();
-    }
-    EXPECT_EQ(type, c.type);
-    EXPECT_EQ(declared_in, c.declared_in);
+    EXPECT_EQ(TypeName(*field), c.type);
+    EXPECT_EQ(TypeFile(*field), c.declared_in);
   }
   // The robot's lift systems: no BEIJIAXIN as in the cloud's.
   EXPECT_EQ(
