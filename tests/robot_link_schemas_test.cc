@@ -105,7 +105,7 @@ TEST(RobotLinkSchemasTest, EveryFileHasItsCompressedDescriptor) {
     ASSERT_NE(file, nullptr);
     const std::string& gz = CompressedDescriptor(*file);
     ASSERT_GE(gz.size(), 2u);
-    EXPECT_EQ(test::Hex(gz.substr(0, 2)), "1f 8b");
+    EXPECT_EQ(test::SpacedHex(gz.substr(0, 2)), "1f 8b");
     EXPECT_EQ(&CompressedDescriptor(*file), &gz);
     pb::FileDescriptorProto proto;
     ASSERT_TRUE(proto.ParseFromString(SerializedDescriptor(*file)));
@@ -394,7 +394,7 @@ TEST(RobotLinkSchemasTest, PtyPayloadHoldsTheLastMemberSet) {
   EXPECT_FALSE(msg.has_win());
   EXPECT_EQ(msg.win().rows(), 0u);
   EXPECT_EQ(msg.error(), robot_pty::SUCCESS);  // the member's zero value while data is held
-  EXPECT_EQ(test::Hex(msg.SerializeAsString()), "22 01 78");
+  EXPECT_EQ(test::SpacedHex(msg.SerializeAsString()), "22 01 78");
 }
 
 TEST(RobotLinkSchemasTest, MainArmBodiesAtZeroAreToldApartByTheCase) {
@@ -409,10 +409,10 @@ TEST(RobotLinkSchemasTest, MainArmBodiesAtZeroAreToldApartByTheCase) {
 
   // In decoding the member read last wins.
   robot_ping::MainArmRequestMsg decoded;
-  ASSERT_TRUE(decoded.ParseFromString(test::Unhex("10 01 28 00")));
+  ASSERT_TRUE(decoded.ParseFromString(test::FromSpacedHex("10 01 28 00")));
   EXPECT_EQ(decoded.RequestBody_case(), robot_ping::MainArmRequestMsg::kOpenForceFeedback);
   EXPECT_FALSE(decoded.enablepower());
-  EXPECT_EQ(test::Hex(decoded.SerializeAsString()), "28 00");
+  EXPECT_EQ(test::SpacedHex(decoded.SerializeAsString()), "28 00");
 }
 
 // ---------------------------------------------------------------------------
@@ -431,7 +431,7 @@ TEST(RobotLinkSchemasTest, TunnelDeclaresItsIdFirst) {
   robot_tunnel::Tunnel both;
   both.mutable_id();
   both.mutable_peer();
-  EXPECT_EQ(test::Hex(both.SerializeAsString()), "0a 00 32 00");
+  EXPECT_EQ(test::SpacedHex(both.SerializeAsString()), "0a 00 32 00");
 }
 
 // Robot.services is deprecated, so its generated accessors are too; it is
@@ -447,7 +447,7 @@ TEST(RobotLinkSchemasTest, DeprecatedServicesStillTravel) {
   const pb::Reflection& reflection = *robot.GetReflection();
   static_cast<robot_tunnel::ServiceDesc*>(reflection.AddMessage(&robot, services))->set_name("s");
   const std::string wire = robot.SerializeAsString();
-  EXPECT_EQ(test::Hex(wire), "12 03 0a 01 73");
+  EXPECT_EQ(test::SpacedHex(wire), "12 03 0a 01 73");
 
   robot_tunnel::Robot decoded;
   ASSERT_TRUE(decoded.ParseFromString(wire));
@@ -942,7 +942,7 @@ std::vector<EncodingCase> EncodingCases() {
 TEST(RobotLinkSchemasTest, MessagesEncodeToTheirBytes) {
   for (const EncodingCase& c : EncodingCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(test::Hex(c.encode()), c.hex);
+    EXPECT_EQ(test::SpacedHex(c.encode()), c.hex);
   }
 }
 
@@ -977,21 +977,21 @@ TEST(RobotLinkSchemasTest, DecodedMessagesReencodeUnchanged) {
     SCOPED_TRACE(c.message + " " + c.hex);
     std::unique_ptr<pb::Message> message = test::NewMessage(c.message);
     ASSERT_NE(message.get(), nullptr);
-    ASSERT_TRUE(message->ParseFromString(test::Unhex(c.hex)));
+    ASSERT_TRUE(message->ParseFromString(test::FromSpacedHex(c.hex)));
     EXPECT_EQ(message->ShortDebugString(), c.text);
-    EXPECT_EQ(test::Hex(message->SerializeAsString()), c.hex);
+    EXPECT_EQ(test::SpacedHex(message->SerializeAsString()), c.hex);
   }
 }
 
 TEST(RobotLinkSchemasTest, UnnamedNumbersAreKeptAndShownInDecimal) {
   task_manage::UpdateRecordStatusReq record;
-  ASSERT_TRUE(record.ParseFromString(test::Unhex("10 09")));
+  ASSERT_TRUE(record.ParseFromString(test::FromSpacedHex("10 09")));
   EXPECT_EQ(record.recordstatus(), 9);
   EXPECT_EQ(EnumText(record.recordstatus()), "9");
   EXPECT_EQ(EnumText(task_manage::TaskRecordStatusCFail), "TaskRecordStatusCFail");
 
   s3_server::S3DownloadFileRequest download;
-  ASSERT_TRUE(download.ParseFromString(test::Unhex("10 03")));
+  ASSERT_TRUE(download.ParseFromString(test::FromSpacedHex("10 03")));
   EXPECT_EQ(download.type(), 3);
   EXPECT_EQ(EnumText(download.type()), "3");
   EXPECT_EQ(EnumText(s3_server::S3typeTemp), "S3typeTemp");
@@ -1000,37 +1000,37 @@ TEST(RobotLinkSchemasTest, UnnamedNumbersAreKeptAndShownInDecimal) {
 TEST(RobotLinkSchemasTest, JointAnglesAreReadUnpackedToo) {
   const std::string one = kOneAsDouble;
   robot_ping::JointAngle angles;
-  ASSERT_TRUE(angles.ParseFromString(test::Unhex("09 " + one + " 09 00 00 00 00 00 00 00 40")));
+  ASSERT_TRUE(angles.ParseFromString(test::FromSpacedHex("09 " + one + " 09 00 00 00 00 00 00 00 40")));
   EXPECT_THAT(angles.angle(), ElementsAre(1.0, 2.0));
-  EXPECT_EQ(test::Hex(angles.SerializeAsString()), "0a 10 " + one + " 00 00 00 00 00 00 00 40");
+  EXPECT_EQ(test::SpacedHex(angles.SerializeAsString()), "0a 10 " + one + " 00 00 00 00 00 00 00 40");
 
   // A packed run and a single value mix into one list.
   robot_ping::MainArmStates states;
-  ASSERT_TRUE(states.ParseFromString(test::Unhex("12 08 " + one + " 11 " + one)));
+  ASSERT_TRUE(states.ParseFromString(test::FromSpacedHex("12 08 " + one + " 11 " + one)));
   EXPECT_THAT(states.pose(), ElementsAre(1.0, 1.0));
 }
 
 TEST(RobotLinkSchemasTest, SetButEmptyMessagesReadBackAsSet) {
   session_manage::OpenSessionResp session;
-  ASSERT_TRUE(session.ParseFromString(test::Unhex("0a 00")));
+  ASSERT_TRUE(session.ParseFromString(test::FromSpacedHex("0a 00")));
   EXPECT_TRUE(session.has_sessionid());
   EXPECT_TRUE(session.sessionid().uuid().empty());
   EXPECT_FALSE(session.has_token());
 
   robot_upload_data::UploadFileRequest upload;
-  ASSERT_TRUE(upload.ParseFromString(test::Unhex("1a 00")));
+  ASSERT_TRUE(upload.ParseFromString(test::FromSpacedHex("1a 00")));
   EXPECT_TRUE(upload.has_s3token());
   EXPECT_FALSE(upload.has_metaid());
   EXPECT_EQ(upload.objkey(), "");
 
   task_manage::TaskDataManageReq task;
-  ASSERT_TRUE(task.ParseFromString(test::Unhex("08 03 12 00")));
+  ASSERT_TRUE(task.ParseFromString(test::FromSpacedHex("08 03 12 00")));
   EXPECT_TRUE(task.has_bsrecorddata());
   EXPECT_FALSE(task.has_taskdesc());
   EXPECT_FALSE(task.has_updaterecordstatusreq());
 
   robot_tunnel::Tunnel tunnel;
-  ASSERT_TRUE(tunnel.ParseFromString(test::Unhex("0a 00")));
+  ASSERT_TRUE(tunnel.ParseFromString(test::FromSpacedHex("0a 00")));
   EXPECT_TRUE(tunnel.has_peer());
   EXPECT_FALSE(tunnel.has_id());
 }

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -122,11 +121,11 @@ inline std::vector<int> WireFieldNumbers(const std::string& wire) {
 }
 
 // ---------------------------------------------------------------------------
-// Wire bytes as text, and messages by name, for tables of expected encodings.
+// Encoded messages as text, for tables of wire cases.
 
-// Bytes as lower-case hex pairs separated by one space ("0a 02 68 69"); ""
-// for no bytes.
-inline std::string Hex(std::string_view bytes) {
+// `bytes` as lower-case hex pairs separated by spaces ("0a 02 08 01"); "" for
+// no bytes.
+inline std::string SpacedHex(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : bytes) {
@@ -137,16 +136,16 @@ inline std::string Hex(std::string_view bytes) {
   return out;
 }
 
-// The inverse of Hex: "0a 02 ..." (lower-case pairs, one separator) to bytes.
-inline std::string Unhex(std::string_view hex) {
+// The bytes of SpacedHex text ("0a 02 08 01"), lower-case digits only.
+inline std::string FromSpacedHex(const std::string& hex) {
   auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
   std::string out;
   for (size_t i = 0; i + 1 < hex.size(); i += 3) out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
   return out;
 }
 
-// A fresh message of the generated type `full_name`, or null when the pool
-// has no such message.
+// A new, empty message of the generated type `full_name`, or null when the
+// generated pool has no such type.
 inline std::unique_ptr<google::protobuf::Message> NewMessage(const std::string& full_name) {
   const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(full_name);
   if (type == nullptr) return nullptr;
