@@ -141,9 +141,37 @@ endfunction()
 # which costs a fraction of an instrumented build (a large schema file: about
 # 8 CPU-seconds against 74). Our code that calls it stays instrumented, and
 # the sanitizer runtime still watches every allocation.
-function(_brovin_generated_code_options target)
+function(_brovin_generated_code_flags target)
   target_compile_options(${target} PRIVATE -w)
   if(BROVIN_SANITIZE OR BROVIN_BUILD_FUZZ)
     target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=all)
+  endif()
+endfunction()
+
+function(_brovin_generated_code_options target)
+  _brovin_generated_code_flags(${target})
+  # Most of the compile time of a small schema file is the protobuf headers:
+  # every unit shares one precompiled header of them (about 30% less CPU
+  # for a unit's generated code).
+  if(BROVIN_SCHEMA_PCH)
+    if(NOT TARGET brovin_schema_pch)
+      file(WRITE ${BROVIN_GEN_DIR}/schema_pch.cc "")
+      add_library(brovin_schema_pch STATIC ${BROVIN_GEN_DIR}/schema_pch.cc)
+      target_link_libraries(brovin_schema_pch PRIVATE brovin::runtime)
+      _brovin_generated_code_flags(brovin_schema_pch)
+      target_precompile_headers(brovin_schema_pch PRIVATE
+        <google/protobuf/generated_message_reflection.h>
+        <google/protobuf/generated_message_util.h>
+        <google/protobuf/message.h>
+        <google/protobuf/repeated_field.h>
+        <google/protobuf/extension_set.h>
+        <google/protobuf/unknown_field_set.h>
+        <google/protobuf/wire_format.h>
+        <google/protobuf/reflection_ops.h>
+        <google/protobuf/descriptor.h>
+        <google/protobuf/io/coded_stream.h>
+        <google/protobuf/arena.h>)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM brovin_schema_pch)
   endif()
 endfunction()
