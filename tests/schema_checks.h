@@ -5,6 +5,7 @@
 // them. A test lists one SchemaFileExpectation per file and calls
 // ExpectSchemaFile for each row.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
 #include <google/protobuf/unknown_field_set.h>
 
 #include "utils/service_version.pb.h"
@@ -116,6 +119,46 @@ inline std::vector<int> WireFieldNumbers(const std::string& wire) {
   std::vector<int> numbers;
   for (int i = 0; i < fields.field_count(); ++i) numbers.push_back(fields.field(i).number());
   return numbers;
+}
+
+// Lower-case hex of `bytes`, the bytes separated by single spaces:
+// "0a 02 68 69". Tests write expected encodings in this form.
+inline std::string SpacedHex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// The bytes that SpacedHex wrote as `hex` ("0a 02 ..."; lower-case digits).
+inline std::string Unhex(const std::string& hex) {
+  auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 3) out += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
+  return out;
+}
+
+// A new message of the generated type `full_name`, or null when the pool has
+// no such message.
+inline std::unique_ptr<google::protobuf::Message> NewMessage(const std::string& full_name) {
+  const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(full_name);
+  if (type == nullptr) return nullptr;
+  return std::unique_ptr<google::protobuf::Message>(
+      google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
+}
+
+// `full_name` filled from its text form; fails the test when the type is
+// unknown or the text does not parse.
+inline std::unique_ptr<google::protobuf::Message> FromText(const std::string& full_name, const std::string& text) {
+  std::unique_ptr<google::protobuf::Message> message = NewMessage(full_name);
+  EXPECT_TRUE(message != nullptr) << full_name << " not in the generated pool";
+  if (message == nullptr) return nullptr;
+  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << full_name << ": " << text;
+  return message;
 }
 
 }  // namespace brovin::test
