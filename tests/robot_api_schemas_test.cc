@@ -535,7 +535,9 @@ TEST(RobotApiSchemasTest, ServicesHaveTheirMethods) {
     EXPECT_THAT(test::MethodSignatures(service), ElementsAreArray(methods));
     // Neither service carries options, hence no version.
     EXPECT_EQ(test::ServiceVersionOf(service), "");
-    EXPECT_EQ(Pool().FindServiceByName(service)->options().ByteSizeLong(), 0u);
+    const pb::ServiceDescriptor* descriptor = Pool().FindServiceByName(service);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->options().ByteSizeLong(), 0u);
   }
 }
 
