@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
-#include <google/protobuf/text_format.h>
 #include <google/protobuf/util/message_differencer.h>
 
 #include "cloud/device_info.pb.h"
@@ -33,29 +32,14 @@ namespace {
 namespace pb = google::protobuf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using test::FromText;
+using test::NewMessage;
 
 using namespace std::string_literals;
 
 using EnumValueList = std::vector<std::pair<std::string, int>>;
 
 const pb::DescriptorPool& Pool() { return *pb::DescriptorPool::generated_pool(); }
-
-// A new message of the generated type `full_name`, or null.
-std::unique_ptr<pb::Message> NewMessage(const std::string& full_name) {
-  const pb::Descriptor* type = Pool().FindMessageTypeByName(full_name);
-  if (type == nullptr) return nullptr;
-  const pb::Message* prototype = pb::MessageFactory::generated_factory()->GetPrototype(type);
-  return std::unique_ptr<pb::Message>(prototype->New());
-}
-
-// `full_name` filled from its text form; fails the test when that does not parse.
-std::unique_ptr<pb::Message> FromText(const std::string& full_name, const std::string& text) {
-  std::unique_ptr<pb::Message> message = NewMessage(full_name);
-  EXPECT_TRUE(message != nullptr) << full_name << " not in the generated pool";
-  if (message == nullptr) return nullptr;
-  EXPECT_TRUE(pb::TextFormat::ParseFromString(text, message.get())) << full_name << ": " << text;
-  return message;
-}
 
 std::string LengthDelimited(int field, const std::string& payload) {
   // Payloads here stay below 128 bytes: one length byte.

@@ -57,32 +57,9 @@ const pb::DescriptorPool& Pool() { return *pb::DescriptorPool::generated_pool();
 
 const pb::EnumDescriptor* FindEnum(const std::string& full_name) { return Pool().FindEnumTypeByName(full_name); }
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
-int Nibble(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
-
-// "0a 02 ..." back to bytes.
-std::string Unhex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 3) out += static_cast<char>(Nibble(hex[i]) * 16 + Nibble(hex[i + 1]));
-  return out;
-}
-
-// A fresh message of the generated type named `full_name`.
-std::unique_ptr<pb::Message> NewMessage(const std::string& full_name) {
-  const pb::Descriptor* type = Pool().FindMessageTypeByName(full_name);
-  if (type == nullptr) return nullptr;
-  return std::unique_ptr<pb::Message>(pb::MessageFactory::generated_factory()->GetPrototype(type)->New());
-}
+using test::NewMessage;
+using test::SpacedHex;
+using test::FromSpacedHex;
 
 // ---------------------------------------------------------------------------
 // Files: path, package, imports in order, messages (nested included), enums,
@@ -1055,7 +1032,7 @@ std::vector<EncodingCase> EncodingCases() {
 TEST(RobotSchemasTest, MessagesEncodeToTheirBytes) {
   for (const EncodingCase& c : EncodingCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Hex(c.encode()), c.hex);
+    EXPECT_EQ(SpacedHex(c.encode()), c.hex);
   }
 }
 
@@ -1105,9 +1082,9 @@ TEST(RobotSchemasTest, DecodedMessagesReencodeUnchanged) {
     SCOPED_TRACE(c.message + " " + c.hex);
     std::unique_ptr<pb::Message> message = NewMessage(c.message);
     ASSERT_NE(message.get(), nullptr);
-    ASSERT_TRUE(message->ParseFromString(Unhex(c.hex)));
+    ASSERT_TRUE(message->ParseFromString(FromSpacedHex(c.hex)));
     EXPECT_EQ(message->ShortDebugString(), c.text);
-    EXPECT_EQ(Hex(message->SerializeAsString()), c.hex);
+    EXPECT_EQ(SpacedHex(message->SerializeAsString()), c.hex);
   }
 }
 
@@ -1197,9 +1174,9 @@ TEST(RobotSchemasTest, UnpackedRepeatedNumbersDecodeInOrder) {
     SCOPED_TRACE(c.message + " " + c.hex);
     std::unique_ptr<pb::Message> message = NewMessage(c.message);
     ASSERT_TRUE(message != nullptr);
-    ASSERT_TRUE(message->ParseFromString(Unhex(c.hex)));
+    ASSERT_TRUE(message->ParseFromString(FromSpacedHex(c.hex)));
     EXPECT_EQ(message->ShortDebugString(), c.text);
-    EXPECT_EQ(Hex(message->SerializeAsString()), c.packed);
+    EXPECT_EQ(SpacedHex(message->SerializeAsString()), c.packed);
   }
 }
 
@@ -1220,13 +1197,13 @@ TEST(RobotSchemasTest, UnsetChassisAndLiftFieldsReadAsZeroValues) {
   EXPECT_EQ(embedded_ota::OtaStartReply().result(), embedded_ota::OTA_SUC);
 
   data_center::BsPose bs_pose;
-  ASSERT_TRUE(bs_pose.ParseFromString(Unhex("22 01 37")));
+  ASSERT_TRUE(bs_pose.ParseFromString(FromSpacedHex("22 01 37")));
   EXPECT_EQ(bs_pose.map_id_str(), "7");
   EXPECT_EQ(bs_pose.map_id(), 0);
 
   // Points that were not sent stay absent, not a pose at the origin.
   wc_clean_task::CleanZone zone;
-  ASSERT_TRUE(zone.ParseFromString(Unhex("12 09 09 00 00 00 00 00 00 f0 3f")));
+  ASSERT_TRUE(zone.ParseFromString(FromSpacedHex("12 09 09 00 00 00 00 00 00 f0 3f")));
   EXPECT_TRUE(zone.has_urinal_point());
   EXPECT_FALSE(zone.has_compartment_point());
   EXPECT_FALSE(zone.has_zone_clean_start_point());

@@ -14,6 +14,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
 #include <google/protobuf/unknown_field_set.h>
 
 #include "utils/service_version.pb.h"
@@ -120,11 +121,8 @@ inline std::vector<int> WireFieldNumbers(const std::string& wire) {
   return numbers;
 }
 
-// ---------------------------------------------------------------------------
-// Encoded messages as text, for tables of wire cases.
-
-// `bytes` as lower-case hex pairs separated by spaces ("0a 02 08 01"); "" for
-// no bytes.
+// Lower-case hex of `bytes`, the bytes separated by single spaces:
+// "0a 02 68 69". Tests write expected encodings in this form.
 inline std::string SpacedHex(const std::string& bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -136,7 +134,7 @@ inline std::string SpacedHex(const std::string& bytes) {
   return out;
 }
 
-// The bytes of SpacedHex text ("0a 02 08 01"), lower-case digits only.
+// The bytes that SpacedHex wrote as `hex` ("0a 02 ..."; lower-case digits).
 inline std::string FromSpacedHex(const std::string& hex) {
   auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
   std::string out;
@@ -144,13 +142,23 @@ inline std::string FromSpacedHex(const std::string& hex) {
   return out;
 }
 
-// A new, empty message of the generated type `full_name`, or null when the
-// generated pool has no such type.
+// A new message of the generated type `full_name`, or null when the pool has
+// no such message.
 inline std::unique_ptr<google::protobuf::Message> NewMessage(const std::string& full_name) {
   const auto* type = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(full_name);
   if (type == nullptr) return nullptr;
   return std::unique_ptr<google::protobuf::Message>(
       google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
+}
+
+// `full_name` filled from its text form; fails the test when the type is
+// unknown or the text does not parse.
+inline std::unique_ptr<google::protobuf::Message> FromText(const std::string& full_name, const std::string& text) {
+  std::unique_ptr<google::protobuf::Message> message = NewMessage(full_name);
+  EXPECT_TRUE(message != nullptr) << full_name << " not in the generated pool";
+  if (message == nullptr) return nullptr;
+  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << full_name << ": " << text;
+  return message;
 }
 
 }  // namespace brovin::test
