@@ -1,11 +1,16 @@
 // The smallest client that makes brovin's trigger call: the same request
 // (Env 1, Tag "v1") to the same loopback endpoint, with the same TLS set-up
 // (roots read from the CA bundle, gRPC's default TLS settings), through the
-// generated stub of the deploy schema only. The yardstick for brovin's own
+// generated stub of the deploy schema only, ending the way brovin ends (the
+// process exit closes the connection). The yardstick for brovin's own
 // start-up and call.
 //
 //   brovin_minimal_client <ca bundle>
+//
+// Without the argument it exits at once with status 2: the runtime's start-up
+// alone.
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -32,9 +37,7 @@ int main(int argc, char** argv) {
   google::protobuf::Empty reply;
   grpc::ClientContext context;
   grpc::Status status = stub->TriggerDeployToJump(&context, request, &reply);
-  if (!status.ok()) {
-    std::cerr << status.error_message() << "\n";
-    return 1;
-  }
-  return 0;
+  if (!status.ok()) std::cerr << status.error_message() << "\n";
+  std::cerr.flush();
+  std::_Exit(status.ok() ? 0 : 1);
 }

@@ -2,7 +2,7 @@
 #
 # Libraries and tests link them shared (fast to link). An executable marked
 # with brovin_static_runtime(<target>) gets Debian's static archives instead:
-# start-up of a program carrying the generated code of every schema file is
+# start-up of a program carrying the generated code of every schema file was
 # dominated by dynamic relocation and symbol binding of those libraries.
 #
 # Link these libraries only through brovin::runtime (never PkgConfig::GRPCPP
@@ -12,8 +12,9 @@ pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 
 # The static link line: pkg-config's order, archives by full path, system
-# libraries (libc, libdl, libpthread, librt, libatomic) left shared. A link
-# group lets the archives refer to each other in any order.
+# libraries (libc, libdl, libpthread, librt, libatomic) by name, so that the
+# link of the executable decides how they come in. A link group lets the
+# archives refer to each other in any order.
 execute_process(
   COMMAND ${PKG_CONFIG_EXECUTABLE} --static --libs-only-l grpc++ protobuf re2 openssl
   OUTPUT_VARIABLE _brovin_static_flags OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -56,7 +57,35 @@ target_link_libraries(brovin_runtime INTERFACE
   "$<$<NOT:${_brovin_static}>:brovin_runtime_shared>")
 add_library(brovin::runtime ALIAS brovin_runtime)
 
-# Links brovin::runtime's static archives into the executable <target>.
+# Links brovin::runtime's static archives into the executable <target>, and
+# with them libstdc++ and libc: the program is one static position-independent
+# image (-static-pie). The loader then has no library to map and no symbol to
+# look up; what is left of start-up is relocating the image's own pointers
+# (vtables, descriptor and OpenSSL tables: about 52,000 with today's schema
+# files), which keeps address randomisation. Packed relative
+# relocations (DT_RELR, read by glibc 2.36) shrink that table from 1.2 MB to
+# 12 KB. Section garbage collection drops what nothing references (Debian's
+# archives are built with a section per function); the registration of the
+# generated code stays, as it is reached from the initialisers. It does not
+# change start-up time but lowers peak memory by about 0.6 MiB. Sanitizer and
+# fuzz builds need the shared sanitizer runtime and keep the runtime archives
+# only.
+#
+# ld warns that getaddrinfo, gethostbyname, getservbyname and dlopen in a
+# static program need glibc's shared modules at run time. The static libc
+# answers "files" and "dns" (the hosts file, /etc/resolv.conf) itself; only
+# other sources named in /etc/nsswitch.conf would load a module of the
+# installed glibc. gRPC resolves names with c-ares, which reads the hosts file
+# and resolv.conf on its own.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" BROVIN_LINKER_HAS_RELR)
 function(brovin_static_runtime target)
   set_target_properties(${target} PROPERTIES BROVIN_STATIC_RUNTIME ON)
+  if(BROVIN_SANITIZE OR BROVIN_BUILD_FUZZ)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -static-pie LINKER:--gc-sections)
+  if(BROVIN_LINKER_HAS_RELR)
+    target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
 endfunction()
