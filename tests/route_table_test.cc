@@ -168,7 +168,7 @@ std::vector<GoldenRoute> GoldenList() {
     routes.push_back({static_cast<int>(routes.size()) + 1, file, rpc, method, path, body, filter});
   };
   for (const EntityRoutes& e : kEntities) {
-    const std::string prefix = "/" + Package(e.file) + "." + e.service + "/";
+    const std::string prefix = std::string("/").append(Package(e.file)).append(".").append(e.service).append("/");
     const std::string path = std::string("/api/v1/gorm/") + e.route + "/";
     if (e.ops == Ops::kConfigQueries) {
       add(e.file, prefix + "GetConfigsByRobotId", "GET", path + "get_configs_by_robot_id", "", true);
