@@ -44,14 +44,7 @@ brovin_cmd=("$brovin" trigger -e 1 -t v1)
 client_cmd=("$client" "$tls/ca.pem")
 "${brovin_cmd[@]}" && "${client_cmd[@]}" || { echo "a client failed" >&2; exit 1; }
 
-# Wall time in microseconds of one run.
-wall() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1
-  local end=$EPOCHREALTIME
-  echo $(( (${end/./} - ${start/./}) ))
-}
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+source "$(dirname "$0")/timing.sh"
 
 # Warm-up, then paired runs in alternating order.
 for _ in 1 2 3; do wall "${brovin_cmd[@]}" >/dev/null; wall "${client_cmd[@]}" >/dev/null; done

@@ -30,7 +30,9 @@ void DiscardLog(gpr_log_func_args*) {}
 int main(int argc, char** argv) {
   // First: the HTTP route table. A pattern that does not compile ends the
   // process here (status 1), before the command line is read.
+#ifndef BROVIN_NO_ROUTE_TABLE  // a benchmark-only variant leaves it out
   brovin::cloud::HttpRouteTable();
+#endif
 
   // The user sees brovin's own messages only. gRPC's log (TLS handshake
   // failures, resolver errors) stays off unless GRPC_VERBOSITY asks for it.
