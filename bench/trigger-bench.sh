@@ -44,7 +44,7 @@ brovin_cmd=("$brovin" trigger -e 1 -t v1)
 client_cmd=("$client" "$tls/ca.pem")
 "${brovin_cmd[@]}" && "${client_cmd[@]}" || { echo "a client failed" >&2; exit 1; }
 
-source "$(dirname "$0")/timing.sh"
+source bench/timing.sh
 
 # Warm-up, then paired runs in alternating order.
 for _ in 1 2 3; do wall "${brovin_cmd[@]}" >/dev/null; wall "${client_cmd[@]}" >/dev/null; done
