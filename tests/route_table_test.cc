@@ -5,6 +5,8 @@
 #include "schemas/cloud/route_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <thread>
@@ -287,6 +289,26 @@ TEST(RouteTableTest, BuiltOnceAndSharedAcrossThreads) {
   }
   for (std::thread& t : threads) t.join();
   for (const RouteEntry* p : seen) EXPECT_EQ(p, HttpRouteTable().data());
+}
+
+// A route the compiler rejects ends the table step: nothing after it runs.
+TEST(RouteTableDeathTest, ARejectedRouteEndsTheProcessWithStatusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static constexpr int kOps[] = {2, 0, 2, 1};
+  static constexpr std::string_view kGood[] = {"api", "x"};
+  static constexpr std::string_view kBad[] = {"api", "x/y"};
+  const httproute::RouteData routes[] = {
+      {"a.proto", "/p.S/M", "GET", "/api/x", "", kOps, kGood, "", true},
+      {"a.proto", "/p.S/N", "GET", "/api/x/y", "", kOps, kBad, "", true},
+  };
+  RouteEntry slots[2];
+  EXPECT_EXIT(
+      {
+        CompileRoutes(routes, slots);
+        std::fputs("after the step\n", stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "^Pattern initialization failed: literal 1 of the pool holds a slash: \"x/y\"\n$");
 }
 
 }  // namespace
