@@ -10,6 +10,7 @@
 #include <grpc/support/log.h>
 #include <grpcpp/channel.h>
 
+#include "schemas/cloud/route_table.h"
 #include "server/brovin/cmd/commands.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +28,12 @@ void DiscardLog(gpr_log_func_args*) {}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: the HTTP route table. A pattern that does not compile ends the
+  // process here (status 1), before the command line is read.
+#ifndef BROVIN_NO_ROUTE_TABLE  // a benchmark-only variant leaves it out
+  brovin::cloud::HttpRouteTable();
+#endif
+
   // The user sees brovin's own messages only. gRPC's log (TLS handshake
   // failures, resolver errors) stays off unless GRPC_VERBOSITY asks for it.
   if (std::getenv("GRPC_VERBOSITY") == nullptr) gpr_set_log_function(DiscardLog);

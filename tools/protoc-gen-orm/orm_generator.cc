@@ -4,8 +4,19 @@
 #include <vector>
 
 #include "tools/protoc-gen-orm/file_emitter.h"
+#include "tools/protoc-gen-orm/route_emitter.h"
 
 namespace brovin::ormgen {
+
+bool OrmGenerator::GenerateAll(const std::vector<const google::protobuf::FileDescriptor*>& files,
+                               const std::string& parameter, google::protobuf::compiler::GeneratorContext* context,
+                               std::string* error) const {
+  if (parameter != "routes") return CodeGenerator::GenerateAll(files, parameter, context, error);
+  std::vector<RouteModel> routes;
+  if (!CollectRoutes(files, &routes, error)) return false;
+  WriteRouteTable(routes, *context);
+  return true;
+}
 
 bool OrmGenerator::Generate(const google::protobuf::FileDescriptor* file, const std::string& parameter,
                             google::protobuf::compiler::GeneratorContext* context, std::string* error) const {

@@ -1,71 +1,20 @@
-// Runs protoc's command line in-process with the generator, on schemas
-// written to a temporary folder.
+// The record output on schemas written to a temporary folder.
 #include "tools/protoc-gen-orm/orm_generator.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gmock/gmock.h>
-#include <google/protobuf/compiler/command_line_interface.h>
 #include <gtest/gtest.h>
+
+#include "tools/protoc-gen-orm/plugin_test_fixture.h"
 
 namespace brovin::ormgen {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class OrmGeneratorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ormgen_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteProto(const std::string& name, const std::string& body) {
-    std::ofstream(dir_ / name) << body;
-  }
-
-  // Runs protoc --orm_out on `name`; returns its exit code and keeps what
-  // it printed on standard error.
-  int Run(const std::string& name, const std::string& parameter = "") {
-    google::protobuf::compiler::CommandLineInterface cli;
-    OrmGenerator generator;
-    cli.RegisterGenerator("--orm_out", &generator, "record row types");
-    std::vector<std::string> args = {"protoc",
-                                     "--proto_path=" + dir_.string(),
-                                     "--proto_path=" BROVIN_SCHEMA_ROOT,
-                                     "--proto_path=" BROVIN_PROTOBUF_INCLUDE,
-                                     "--orm_out=" + parameter + (parameter.empty() ? "" : ":") + (dir_ / "out").string(),
-                                     name};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    ::testing::internal::CaptureStderr();
-    int code = cli.Run(static_cast<int>(argv.size()), argv.data());
-    stderr_ = ::testing::internal::GetCapturedStderr();
-    return code;
-  }
-
-  std::string Output(const std::string& name) {
-    std::ifstream in(dir_ / "out" / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
-  std::string stderr_;
-};
+class OrmGeneratorTest : public PluginTest {};
 
 constexpr char kHeader[] = R"pb(syntax = "proto3";
 package t.v1;
