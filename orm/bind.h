@@ -42,7 +42,8 @@ namespace brovin::orm {
 
 // `time` as a bound value; fails outside sql::Time's range.
 util::Result<sql::Time> ToSqlTime(const Time& time);
-// A bound time as an instant.
+// A bound time as an instant, exactly, over sql::Time's whole range (years
+// 1 to 9999 and far beyond).
 Time FromSqlTime(sql::Time time);
 
 namespace internal {

@@ -57,13 +57,17 @@
 //       "varnhelm::api::LogicalOperator_LeftNormalArrayCondition")
 //   "field path is empty" for a condition with no `field_path`
 //   "logical operators nested deeper than 100" (kMaxOperatorDepth)
-//   RE2's own error text for a MATCH pattern that does not compile
+//   RE2's own error text for a MATCH pattern that does not compile, also
+//       for one whose program exceeds the 1 MiB budget of a pattern
+//       ("pattern too large - compile failed")
 //   a Matcher's error, unchanged
 //
 // Cost: linear in the size of the filter times the size of the value. MATCH
-// patterns are compiled once per pattern text and kept in a bounded cache
-// shared by all threads. EQ, IEQ, GT/GE/LT/LE and the number conditions
-// allocate nothing.
+// patterns of small programs are compiled once per pattern text and kept in
+// a cache shared by all threads and bounded by memory (32 MiB, each pattern
+// counted at its 1 MiB budget); larger programs are compiled at each
+// evaluation. EQ, IEQ, GT/GE/LT/LE and the number conditions allocate
+// nothing, nor does a MATCH whose pattern this thread used lately.
 //
 // Thread safety: evaluation only reads the filter and the value; any number
 // of threads may evaluate at once.

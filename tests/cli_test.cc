@@ -1,6 +1,9 @@
 // `brovin` end to end: a loopback build of the command against a TLS gRPC
 // server started by the test, with the test's own CA.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <memory>
@@ -105,6 +108,14 @@ TEST_F(BrovinCliTest, EachSubcommandSendsItsRequest) {
        "0a056a616d6d79" "120772656c65617365" "1a0170" "220131"},
       {{"aptly-new", "-p", "p", "-v", "1", "--targetDist=Bookworm", "extra"}, kAptlyNew.c_str(), 1,
        "0a08626f6f6b776f726d" "120772656c65617365" "1a0170" "220131"},
+      // A short flag with "=" takes what follows it, as a long one does.
+      {{"trigger", "-t=v1"}, kJump.c_str(), 0, "1202" "7631"},
+      {{"trigger", "-t==v1"}, kJump.c_str(), 0, "1203" "3d7631"},
+      {{"trigger", "-e=1", "-t=v1", "-t="}, kJump.c_str(), 0, "0801"},
+      {{"aptly", "-a=3", "-p=p", "-v=1"}, kAptly.c_str(), 1, "0803" "120170" "1a0131"},
+      {{"aptly-new", "-p=P", "-v=1", "-d=Noble", "-r=Dev"}, kAptlyNew.c_str(), 1,
+       "0a056e6f626c65" "1203646576" "1a0150" "220131"},
+      {{"upload", "-s=path", "-r=repo"}, kUpload.c_str(), 2, "0a0470617468" "1a047265706f"},
       {{"upload"}, kUpload.c_str(), 2, ""},
       // StorePath 1, Version 2, RepoName 3, PackageName 4.
       {{"upload", "-s", "a/b", "-r", "repo", "-v", "9", "-p", "pk"}, kUpload.c_str(), 2,
@@ -172,6 +183,8 @@ TEST_F(BrovinCliTest, CommandLineErrorsExitWithStatusTwo) {
       {{"trigger", "-e", "1.5"}, nullptr, "Usage: brovin trigger"},
       {{"trigger", "-e", "2147483648"}, nullptr, "Usage: brovin trigger"},
       {{"trigger", "--env="}, nullptr, "Usage: brovin trigger"},
+      {{"trigger", "-e="}, nullptr, "Usage: brovin trigger"},
+      {{"trigger", "-e=x"}, nullptr, "Usage: brovin trigger"},
       {{"aptly", "-a"}, nullptr, "Usage: brovin aptly"},
       {{"upload", "--tag", "t"}, nullptr, "Usage: brovin upload"},
   };
@@ -184,6 +197,51 @@ TEST_F(BrovinCliTest, CommandLineErrorsExitWithStatusTwo) {
     EXPECT_THAT(r.err, HasSubstr(c.usage));
   }
   EXPECT_THAT(server_->Calls(), ::testing::IsEmpty());
+}
+
+TEST_F(BrovinCliTest, UnexpectedWordsAreListedInTheOrderTyped) {
+  const struct {
+    std::vector<std::string> args;
+    const char* text;
+  } cases[] = {
+      {{"TRIGGER", "-t", "x"}, "Error: The following arguments were not expected: TRIGGER -t x\n"},
+      {{"trigger", "-x", "word", "-z"}, "Error: The following arguments were not expected: -x -z\n"},
+      {{"a"}, "Error: The following argument was not expected: a\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ProcessResult r = Brovin(c.args);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_THAT(r.err, StartsWith(c.text));
+  }
+  EXPECT_THAT(server_->Calls(), ::testing::IsEmpty());
+}
+
+// A text that is not UTF-8 has no proto3 encoding: the call fails before
+// anything is sent, routed like any failed call, with no library log line.
+TEST_F(BrovinCliTest, InvalidUtf8IsNotSent) {
+  const std::string kDesc = "rpc error: code = Internal desc = grpc: error while marshaling: proto: field ";
+  ProcessResult trigger = Brovin({"trigger", "-t", "v1\xff"});
+  EXPECT_EQ(trigger.exit_status, 2);
+  EXPECT_EQ(trigger.out, "");
+  EXPECT_EQ(trigger.err, kDesc + "deploy.BrovinToJump.Tag contains invalid UTF-8\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* field;
+  } cases[] = {
+      {{"upload", "-s", "a\xc3"}, "StorePath"},         // cut short
+      {{"upload", "-r", "\xed\xa0\x80"}, "RepoName"},  // an encoded surrogate
+      {{"upload", "-p", "\xc0\xaf"}, "PackageName"},    // overlong
+      {{"upload", "-s", "ok", "-v", "1\x80"}, "Version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ExpectReturnedError(Brovin(c.args), kDesc + "deploy.UploadGitContent." + c.field + " contains invalid UTF-8",
+                        "Usage: brovin upload");
+  }
+  EXPECT_THAT(server_->Calls(), ::testing::IsEmpty());
+  // Valid multi-byte text goes out as it is.
+  EXPECT_EQ(Brovin({"trigger", "-t", "\xe6\xb8\x85"}).exit_status, 0);
 }
 
 TEST_F(BrovinCliTest, HelpExitsWithStatusZero) {
@@ -255,6 +313,9 @@ TEST_F(BrovinCliTest, UntrustedServerCertificateFailsTheCallQuietly) {
 TEST_F(BrovinCliTest, UnusableCaBundleIsAConnectionError) {
   const std::string empty = TempFile("brovin-empty-ca.pem", "");
   const std::string no_pem = TempFile("brovin-text-ca.pem", "not a certificate\n");
+  const std::string fifo = ::testing::TempDir() + "brovin-fifo-ca.pem";  // no writer: never opened blocking
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     std::string bundle;
@@ -265,6 +326,9 @@ TEST_F(BrovinCliTest, UnusableCaBundleIsAConnectionError) {
       {{"upload"}, no_pem, no_pem + ": no PEM certificate found", "Usage: brovin upload"},
       {{"aptly", "-p", "p", "-v", "1"}, "/nonexistent/ca.pem",
        "open /nonexistent/ca.pem: No such file or directory", "Usage: brovin aptly "},
+      // Endless: read whole, it would exhaust memory.
+      {{"trigger"}, "/dev/zero", "/dev/zero: not a regular file", "Usage: brovin trigger"},
+      {{"upload"}, fifo, fifo + ": not a regular file", "Usage: brovin upload"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

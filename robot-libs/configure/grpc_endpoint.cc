@@ -1,9 +1,12 @@
 #include "robot-libs/configure/grpc_endpoint.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -30,53 +33,73 @@ Error SystemError(std::string_view op, std::string_view path, int err) {
   return Error(std::move(text));
 }
 
-// The whole file, or why it cannot be read.
-Result<std::string> ReadFile(std::string_view path) {
+// A CA bundle larger than this is refused: the system bundle is about
+// 200 KiB, and an endless or huge file must not exhaust memory.
+constexpr std::size_t kMaxBundleBytes = std::size_t{64} << 20;
+
+// Closes the descriptor on every path out.
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+// The whole of the regular file at `path`, or why it cannot be read.
+// Opened without blocking, so that a FIFO with no writer is refused at once
+// instead of hanging the open; devices and other special files are refused
+// too, as their content may be endless.
+Result<std::string> ReadBundleFile(std::string_view path) {
   const std::string name(path);
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return SystemError("open", path, errno);
+  FileCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return SystemError("stat", path, errno);
+  // A directory keeps the error a read of it gives.
+  if (S_ISDIR(st.st_mode)) return SystemError("read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) return Error(name + ": not a regular file");
+  auto too_large = [&] {
+    return Error(name + ": larger than " + std::to_string(kMaxBundleBytes >> 20) + " MiB");
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxBundleBytes) return too_large();
   std::string contents;
+  contents.reserve(static_cast<std::size_t>(st.st_size));
   char buf[16384];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return SystemError("read", path, err);
+      return SystemError("read", path, errno);
     }
     if (n == 0) break;
-    contents.append(buf, static_cast<size_t>(n));
+    // The file may grow while it is read.
+    if (contents.size() + static_cast<std::size_t>(n) > kMaxBundleBytes) return too_large();
+    contents.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return contents;
 }
 
-// Number of PEM certificates that OpenSSL reads from the start of `pem`,
-// stopping at the first block that is not one. gRPC loads its roots the same
-// way; with none it would fall back silently to other roots, so an empty set
-// is refused before it gets there.
-int CountCertificates(const std::string& pem) {
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  if (bio == nullptr) return 0;
-  int count = 0;
-  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    X509_free(cert);
-    ++count;
-  }
+// Whether OpenSSL finds a PEM certificate in `pem` (blocks of other kinds
+// before it are skipped, as gRPC skips them when it loads its roots). Only
+// the first certificate is decoded: gRPC decodes them all again, and with no
+// certificate at all it would fall back silently to other roots, so an empty
+// set is refused before it gets there.
+bool HasCertificate(const std::string& pem) {
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));  // size <= kMaxBundleBytes
+  if (bio == nullptr) return false;
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  const bool found = cert != nullptr;
+  X509_free(cert);
   BIO_free(bio);
-  // The read that ends the loop leaves "no start line" on this thread's error
-  // queue; gRPC's TLS code reads that queue later.
+  // A failed read leaves "no start line" on this thread's error queue; gRPC's
+  // TLS code reads that queue later.
   ERR_clear_error();
-  return count;
+  return found;
 }
 
 Result<std::string> LoadCaBundle(std::string_view path) {
-  Result<std::string> pem = ReadFile(path);
+  Result<std::string> pem = ReadBundleFile(path);
   if (!pem.ok()) return std::move(pem).error();
-  if (CountCertificates(*pem) == 0) {
-    return Error(std::string(path) + ": no PEM certificate found");
-  }
+  if (!HasCertificate(*pem)) return Error(std::string(path) + ": no PEM certificate found");
   return pem;
 }
 

@@ -40,7 +40,12 @@ struct GrpcEndpoint {
   // When `secure`, the CA bundle at `ca_bundle_path` is read anew on every
   // call and must hold at least one PEM certificate; otherwise the error is
   //   "unable to load ca-certificates: <cause>"
-  // (the cause names the file and why: missing, unreadable, no certificate).
+  // The cause names the file and why: "open <path>: <system error>",
+  // "read <path>: <system error>" (a directory: "Is a directory"),
+  // "<path>: not a regular file" (a FIFO, a device: never opened for a
+  // blocking or endless read), "<path>: larger than 64 MiB", or
+  // "<path>: no PEM certificate found". Only the first certificate is
+  // decoded here; the text goes to gRPC as it is.
   // When not `secure`, the bundle is not read.
   //
   // When the gRPC runtime rejects the target (it does not parse, or names no

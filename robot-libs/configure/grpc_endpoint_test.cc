@@ -1,5 +1,8 @@
 #include "robot-libs/configure/grpc_endpoint.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -31,6 +34,15 @@ TEST(GrpcEndpointTest, UnusableCaBundleIsRefused) {
   const std::string text = WriteFile("text.pem", "hello\n");
   // A PEM block that is not a certificate.
   const std::string key_only = WriteFile("key.pem", ReadFile(kTls + "/server.key"));
+  // A FIFO with no writer would block a plain open forever.
+  const std::string fifo = ::testing::TempDir() + "fifo.pem";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // One byte over the limit, sparse: refused before it is read.
+  const std::string huge = WriteFile("huge.pem", ca);
+  ASSERT_EQ(::truncate(huge.c_str(), (off_t{64} << 20) + 1), 0);
+  const std::string at_limit = WriteFile("at-limit.pem", ca);
+  ASSERT_EQ(::truncate(at_limit.c_str(), off_t{64} << 20), 0);
   const struct {
     std::string path;
     std::string cause;
@@ -40,6 +52,10 @@ TEST(GrpcEndpointTest, UnusableCaBundleIsRefused) {
       {empty, empty + ": no PEM certificate found"},
       {text, text + ": no PEM certificate found"},
       {key_only, key_only + ": no PEM certificate found"},
+      {fifo, fifo + ": not a regular file"},
+      {"/dev/zero", "/dev/zero: not a regular file"},  // endless
+      {"/dev/null", "/dev/null: not a regular file"},
+      {huge, huge + ": larger than 64 MiB"},
   };
   for (const auto& c : cases) {
     auto channel = GrpcEndpoint{"127.0.0.1:1", true}.GetGrpcConnection(c.path);
@@ -48,6 +64,15 @@ TEST(GrpcEndpointTest, UnusableCaBundleIsRefused) {
     ASSERT_NE(channel.error().cause(), nullptr);
     EXPECT_EQ(channel.error().cause()->ToString(), c.cause);
   }
+  // A bundle of exactly the limit is read (its certificate comes first).
+  EXPECT_TRUE((GrpcEndpoint{"127.0.0.1:1", true}.GetGrpcConnection(at_limit).ok()));
+}
+
+TEST(GrpcEndpointTest, FirstCertificateAfterOtherBlocksIsFound) {
+  // gRPC skips blocks of other kinds when it loads the roots; so does the check.
+  const std::string path =
+      WriteFile("key-then-ca.pem", ReadFile(kTls + "/server.key") + "junk\n" + ReadFile(kTls + "/ca.pem"));
+  EXPECT_TRUE((GrpcEndpoint{"127.0.0.1:1", true}.GetGrpcConnection(path).ok()));
 }
 
 TEST(GrpcEndpointTest, BundleIsReadAtEveryCall) {

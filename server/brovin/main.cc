@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include <google/protobuf/stubs/logging.h>
 #include <grpc/support/log.h>
 #include <grpcpp/channel.h>
 
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
 
   // The user sees brovin's own messages only. gRPC's log (TLS handshake
   // failures, resolver errors) stays off unless GRPC_VERBOSITY asks for it.
-  if (std::getenv("GRPC_VERBOSITY") == nullptr) gpr_set_log_function(DiscardLog);
+  // Protobuf's log goes with it.
+  if (std::getenv("GRPC_VERBOSITY") == nullptr) {
+    gpr_set_log_function(DiscardLog);
+    google::protobuf::SetLogHandler(nullptr);
+  }
 
   std::vector<std::shared_ptr<grpc::Channel>> connections;
   int status = brovin::cmd::Execute(std::span<const char* const>(argv, static_cast<size_t>(argc)),

@@ -203,6 +203,44 @@ TEST_F(DiagnosticDbTest, RoundTripThroughTheTable) {
                   .ok());
 }
 
+// The "unset" and "never" sentinels of real tables and the years either side
+// of the 64-bit nanosecond range come back to the microsecond.
+TEST_F(DiagnosticDbTest, TimesOfEveryYearRoundTrip) {
+  const struct {
+    std::int64_t seconds;
+    std::int32_t nanos;
+  } times[] = {
+      {-62'135'596'800, 0},            // 0001-01-01
+      {-9'223'372'037, 500'000},       // 1677-09-21
+      {9'223'372'037, 0},              // 2262-04-11
+      {10'413'792'000, 0},             // 2300-01-01
+      {253'402'214'400, 0},            // 9999-12-31
+      {253'402'300'799, 999'999'000},  // its last microsecond
+  };
+  unsigned char label = 0;
+  for (const auto& t : times) {
+    SCOPED_TRACE(std::to_string(t.seconds) + "s " + std::to_string(t.nanos) + "ns");
+    DiagEventInfo pb;
+    pb.mutable_id()->set_uuid(Bytes16(0x2E, ++label));
+    SetTime(pb.mutable_occur_time(), t.seconds, t.nanos);
+    SetTime(pb.mutable_recover_time(), t.seconds, t.nanos);
+    orm::Conversion<DiagEventInfoORM> row = ToORM(pb);
+    ASSERT_TRUE(row.status.ok());
+    ASSERT_TRUE(InsertRow(db(), row.value).ok());
+    const sql::Bytes id(pb.id().uuid().begin(), pb.id().uuid().end());
+    util::Result<std::vector<DiagEventInfoORM>> back = SelectRows<DiagEventInfoORM>(db(), sql::Expr{"id = ?", {id}});
+    EXPECT_TRUE(db().Exec("DELETE FROM diag_event_infos WHERE id = ?", {id}).ok());
+    ASSERT_TRUE(back.ok()) << back.error().ToString();
+    ASSERT_EQ(back->size(), 1u);
+    orm::Conversion<DiagEventInfo> again = ToPB(back->front());
+    ASSERT_TRUE(again.status.ok());
+    for (const google::protobuf::Timestamp* ts : {&again.value.occur_time(), &again.value.recover_time()}) {
+      EXPECT_EQ(ts->seconds(), t.seconds);
+      EXPECT_EQ(ts->nanos(), t.nanos);
+    }
+  }
+}
+
 TEST_F(DiagnosticDbTest, LastDiagEventTimeRoundTrip) {
   util::Result<std::vector<LastDiagEventTimeORM>> rows = SelectRows<LastDiagEventTimeORM>(db(), sql::Expr{});
   ASSERT_TRUE(rows.ok()) << rows.error().ToString();

@@ -392,6 +392,40 @@ TEST(BindTest, ColumnValuesAndScanBack) {
   EXPECT_FALSE(scanned.Nested.has_value());
 }
 
+// Every valid timestamp (years 1 to 9999) comes back from its bound value
+// unchanged, down to the microsecond, also outside the 64-bit nanosecond
+// range (1677-09-21 .. 2262-04-11).
+TEST(BindTest, TimesOfEveryYearScanBackUnchanged) {
+  const Time cases[] = {
+      {-62'135'596'800, 0},                // 0001-01-01, an "unset" sentinel
+      {-62'135'596'800, 1'000},            // its first microsecond
+      {-9'224'000'000, 0},                 // 1677-09-13
+      {-9'223'372'037, 0},                 // 1677-09-21T00:12:43, first second outside it
+      {-9'223'372'036, 0},                 // the second after: inside
+      {-1, 999'999'000},                   // 1969-12-31T23:59:59.999999
+      {0, 0},
+      {9'223'372'037, 0},                  // 2262-04-11T23:47:17, first second past it
+      {10'413'792'000, 0},                 // 2300-01-01
+      {253'402'214'400, 0},                // 9999-12-31, a "never" sentinel
+      {253'402'300'799, 999'999'000},      // its last microsecond
+  };
+  for (const Time& t : cases) {
+    SCOPED_TRACE(std::to_string(t.seconds) + "s " + std::to_string(t.nanos) + "ns");
+    ormtest::Kinds in;
+    in.mutable_when()->set_seconds(t.seconds);
+    in.mutable_when()->set_nanos(t.nanos);
+    util::Result<std::vector<sql::Value>> values = ColumnValues(ToORM(in).value);
+    ASSERT_TRUE(values.ok()) << values.error().ToString();
+    ormtest::KindsORM scanned;
+    ASSERT_TRUE(ScanColumns(*values, scanned).ok());
+    ASSERT_TRUE(scanned.When.has_value());
+    EXPECT_EQ(*scanned.When, t);
+    Conversion<ormtest::Kinds> back = ToPB(scanned);
+    EXPECT_EQ(back.value.when().seconds(), t.seconds);
+    EXPECT_EQ(back.value.when().nanos(), t.nanos);
+  }
+}
+
 TEST(BindTest, Errors) {
   ormtest::KindsORM row;
   row.When = Time{10'000'000'000'000, 0};

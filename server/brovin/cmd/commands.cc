@@ -1,5 +1,6 @@
 #include "server/brovin/cmd/commands.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/empty.pb.h>
+#include <google/protobuf/message.h>
 #include <grpcpp/client_context.h>
 
 #include "cloud/deploy.grpc.pb.h"
@@ -18,6 +21,7 @@
 #include "server/brovin/cmd/endpoints.h"
 #include "server/brovin/cmd/internal/text.h"
 #include "util/error.h"
+#include "util/utf8.h"
 
 namespace brovin::cmd {
 namespace {
@@ -108,13 +112,57 @@ RunResult CheckPackage(const Flags& flags) {
   return std::nullopt;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t n = util::UTF8SequenceLength(text);
+    if (n == 0) return false;
+    text.remove_prefix(n);
+  }
+  return true;
+}
+
+// The first string field of `message` (nested messages included) whose text
+// is not valid UTF-8, or null. Such a message has no valid encoding: proto3
+// strings are UTF-8, and protobuf's encoder would only log the fault and send
+// the bytes anyway.
+const google::protobuf::FieldDescriptor* InvalidUtf8Field(const google::protobuf::Message& message) {
+  using google::protobuf::FieldDescriptor;
+  const google::protobuf::Reflection* reflection = message.GetReflection();
+  std::vector<const FieldDescriptor*> fields;
+  reflection->ListFields(message, &fields);
+  for (const FieldDescriptor* field : fields) {
+    const int count = field->is_repeated() ? reflection->FieldSize(message, field) : 1;
+    for (int i = 0; i < count; ++i) {
+      if (field->type() == FieldDescriptor::TYPE_STRING &&
+          field->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3) {
+        std::string scratch;
+        const std::string& text = field->is_repeated()
+                                      ? reflection->GetRepeatedStringReference(message, field, i, &scratch)
+                                      : reflection->GetStringReference(message, field, &scratch);
+        if (!IsValidUtf8(text)) return field;
+      } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+        const google::protobuf::Message& nested = field->is_repeated()
+                                                      ? reflection->GetRepeatedMessage(message, field, i)
+                                                      : reflection->GetMessage(message, field);
+        if (const FieldDescriptor* bad = InvalidUtf8Field(nested)) return bad;
+      }
+    }
+  }
+  return nullptr;
+}
+
 // Makes the unary call `method` of `Service` with no deadline and no
-// metadata; the empty reply is dropped.
+// metadata; the empty reply is dropped. A request that cannot be encoded
+// fails the call before anything is sent.
 template <typename Service, typename Request>
 grpc::Status Call(const std::shared_ptr<grpc::Channel>& channel,
                   grpc::Status (Service::Stub::*method)(grpc::ClientContext*, const Request&,
                                                         google::protobuf::Empty*),
                   const Request& request) {
+  if (const google::protobuf::FieldDescriptor* field = InvalidUtf8Field(request)) {
+    return grpc::Status(grpc::StatusCode::INTERNAL, "grpc: error while marshaling: proto: field " +
+                                                        field->full_name() + " contains invalid UTF-8");
+  }
   auto stub = Service::NewStub(channel);
   grpc::ClientContext context;
   google::protobuf::Empty reply;
@@ -251,22 +299,41 @@ int ReportFailure(const Failure& failure, const CLI::App& root, std::ostream& er
 }
 
 // The words after the program name, last first as CLI11 wants them.
-// "--name=" gives the flag an empty value (CLI11 would take the next word).
+// "--name=" gives the flag an empty value (CLI11 would take the next word),
+// and "-n=value" gives the short flag "value", as "--name=value" does for the
+// long one (CLI11 would keep the "="): "-n=" is the empty value.
 std::vector<std::string> Words(std::span<const char* const> args) {
   std::vector<std::string> words;
   bool flags_end = false;
   for (size_t i = 1; i < args.size(); ++i) {
     std::string_view word = args[i];
     if (word == "--") flags_end = true;
-    if (!flags_end && word.size() > 3 && word.starts_with("--") && word.ends_with('=') &&
-        word.find('=') == word.size() - 1) {
+    const bool long_empty = word.size() > 3 && word.starts_with("--") && word.ends_with('=') &&
+                            word.find('=') == word.size() - 1;
+    const bool short_assign = word.size() >= 3 && word[0] == '-' && word[1] != '-' && word[2] == '=';
+    if (!flags_end && long_empty) {
       words.emplace_back(word.substr(0, word.size() - 1));
       words.emplace_back();
+    } else if (!flags_end && short_assign) {
+      words.emplace_back(word.substr(0, 2));
+      words.emplace_back(word.substr(3));
     } else {
       words.emplace_back(word);
     }
   }
   return {words.rbegin(), words.rend()};
+}
+
+// The text of a parse error. CLI11 lists unexpected words last first; they
+// are given here in the order typed, from the command that refused them.
+std::string ParseErrorText(const CLI::ParseError& e, const CLI::App& root) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr) return e.what();
+  std::vector<std::string> extras = root.remaining(false);
+  const CLI::App* command = ChosenCommand(root);
+  if (extras.empty() && command != nullptr) extras = command->remaining(false);
+  if (extras.empty()) return e.what();
+  // ExtrasError joins its list from the back.
+  return CLI::ExtrasError(std::vector<std::string>(extras.rbegin(), extras.rend())).what();
 }
 
 }  // namespace
@@ -286,7 +353,7 @@ int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& 
     out << root.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    return ReportFailure(Returned(Error(e.what())), root, err);
+    return ReportFailure(Returned(Error(ParseErrorText(e, root))), root, err);
   }
 
   const CLI::App* command = ChosenCommand(root);

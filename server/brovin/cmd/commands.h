@@ -26,6 +26,10 @@ namespace brovin::cmd {
 //     failed call of aptly, aptly-new, upload): "Error: <text>", the usage of
 //     the subcommand, then the error text again, status 2;
 //   - a failed `trigger` call: the error text only, status 2.
+// A flag text that is not valid UTF-8 fails the call before anything is
+// sent, routed as a failed call: "rpc error: code = Internal desc = grpc:
+// error while marshaling: proto: field <message>.<field> contains invalid
+// UTF-8". Unexpected words are listed in the order typed.
 // The connection a run opens is never closed by the run: it is appended to
 // `connections`, and the caller lets it end with the process.
 int Execute(std::span<const char* const> args, std::ostream& out, std::ostream& err,
