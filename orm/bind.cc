@@ -93,14 +93,18 @@ util::Result<sql::Time> ToSqlTime(const Time& time) {
 }
 
 Time FromSqlTime(sql::Time time) {
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-  std::int64_t seconds = since_epoch / kNanosPerSecond;
-  std::int64_t nanos = since_epoch % kNanosPerSecond;
-  if (nanos < 0) {
-    nanos += kNanosPerSecond;
+  // In the bound time's own ticks: a count of nanoseconds would overflow for
+  // instants before 1678 or after 2262, which DATETIME columns hold.
+  using Ratio = sql::Time::duration::period;
+  constexpr std::int64_t kTicksPerSecond = Ratio::den;
+  const std::int64_t ticks = time.time_since_epoch().count();
+  std::int64_t seconds = ticks / kTicksPerSecond;
+  std::int64_t rest = ticks % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
     --seconds;
   }
-  return Time{seconds, static_cast<std::int32_t>(nanos)};
+  return Time{seconds, static_cast<std::int32_t>(rest * (kNanosPerSecond / kTicksPerSecond))};
 }
 
 namespace internal {

@@ -392,6 +392,19 @@ TEST(BindTest, ColumnValuesAndScanBack) {
   EXPECT_FALSE(scanned.Nested.has_value());
 }
 
+// Bound times cover the DATETIME range, far beyond what a 64-bit count of
+// nanoseconds holds (1678 to 2262).
+TEST(BindTest, BoundTimesAcrossTheDatetimeRange) {
+  const Time times[] = {{253'402'300'799, 999'999'000}, {-30'610'224'000, 0}, {-1, 999'999'000}, {0, 0},
+                        {-9'300'000'000, 500'000'000}};
+  for (const Time& t : times) {
+    SCOPED_TRACE(t.seconds);
+    util::Result<sql::Time> bound = ToSqlTime(t);
+    ASSERT_TRUE(bound.ok());
+    EXPECT_EQ(FromSqlTime(*bound), t);
+  }
+}
+
 TEST(BindTest, Errors) {
   ormtest::KindsORM row;
   row.When = Time{10'000'000'000'000, 0};
