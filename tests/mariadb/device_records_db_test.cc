@@ -252,7 +252,7 @@ TEST_F(DeviceRecordsDbTest, ColumnSizesAreTheTablesFormat) {
 }
 
 // Floats keep their bits through the conversions; the server stores finite
-// values unchanged and refuses NaN and the infinities.
+// values unchanged and refuses NaN and the infinities as out of range.
 TEST_F(DeviceRecordsDbTest, FloatsOnTheServer) {
   ASSERT_TRUE(CreateTable<mt::RobotLocationORM>(Db()).ok());
   const struct {
@@ -276,7 +276,11 @@ TEST_F(DeviceRecordsDbTest, FloatsOnTheServer) {
     EXPECT_EQ(std::memcmp(&row.value.TaskProgress, &c.value, sizeof(float)), 0);
     util::Status s = InsertRow(Db(), row.value);
     EXPECT_EQ(s.ok(), c.stored) << (s.ok() ? "" : s.error().ToString());
-    if (!s.ok()) continue;
+    if (!s.ok()) {
+      EXPECT_NE(s.error().ToString().find("Out of range value for column 'task_progress'"), std::string::npos)
+          << s.error().ToString();
+      continue;
+    }
     sql::Expr where{"id = ?", {sql::Bytes(16, 0)}};
     std::get<sql::Bytes>(where.vars[0])[0] = 0x20;
     std::get<sql::Bytes>(where.vars[0])[15] = static_cast<std::uint8_t>(label);
