@@ -1,9 +1,9 @@
-// Building and rendering the diagnostic event list filter with every
-// condition set.
+// Building and rendering list filters with every condition set.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "schemas/cloud/operate_config_file_filters.h"
 #include "schemas/cloud/operate_diagnostic_filters.h"
 
 namespace {
@@ -44,5 +44,22 @@ void BM_DiagEventInfoListFilterUuidSearch(benchmark::State& state) {
   Run(state, FullRequest("6ba7b810-9dad-11d1-80b4-00c04fd430c8"));
 }
 BENCHMARK(BM_DiagEventInfoListFilterUuidSearch);
+
+// The configuration file list: 10 ids, both UUID literals and the
+// three-column search, built and rendered.
+void BM_ConfigListFilter(benchmark::State& state) {
+  manage_task_map::ListConfigReq req;
+  manage_task_map::ListConfigReqFilter& f = *req.mutable_filter();
+  for (int i = 0; i < 10; ++i) f.mutable_ids()->add_uuids()->set_uuid(std::string(16, static_cast<char>(i)));
+  f.mutable_customerid()->set_uuid(std::string(16, '\x33'));
+  f.mutable_nextversion()->set_uuid(std::string(16, '\x44'));
+  f.set_fuzzysearch("navigation");
+  for (auto _ : state) {
+    auto query = brovin::records::BeforeListConfig(req, brovin::sql::Query());
+    auto where = query->Render();
+    benchmark::DoNotOptimize(where);
+  }
+}
+BENCHMARK(BM_ConfigListFilter);
 
 }  // namespace

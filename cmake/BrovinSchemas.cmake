@@ -20,8 +20,9 @@
 #
 # RECORDS are record schema files: compiled like FILES, and also run through
 # protoc-gen-orm, which writes x.orm.pb.h/.cc (row types and conversions).
-# Those go to the static library ROWS (functions only, no registration, so a
-# plain archive loses nothing), linked with the record runtime (brovin_orm).
+# Those go to the library ROWS, linked with the record runtime (brovin_orm)
+# and, like a unit, whole: each file's record table joins the list of record
+# tables when the program starts, whether or not code names the file.
 # A record's optional hooks header x.orm_hooks.h is looked up beside the
 # schema file.
 #
@@ -103,10 +104,12 @@ function(brovin_schema_unit unit)
     endforeach()
     # Row types and conversions are our generator's code: compiled like the
     # rest of our code (warnings aside), sanitizers included.
-    add_library(${ARG_ROWS} STATIC ${row_sources})
-    target_include_directories(${ARG_ROWS} PUBLIC ${gen} PRIVATE ${ARG_ROOT})
-    target_link_libraries(${ARG_ROWS} PUBLIC ${unit} brovin_orm)
-    target_compile_options(${ARG_ROWS} PRIVATE -w)
+    add_library(${ARG_ROWS}_code STATIC ${row_sources})
+    target_include_directories(${ARG_ROWS}_code PUBLIC ${gen} PRIVATE ${ARG_ROOT})
+    target_link_libraries(${ARG_ROWS}_code PUBLIC ${unit} brovin_orm)
+    target_compile_options(${ARG_ROWS}_code PRIVATE -w)
+    add_library(${ARG_ROWS} INTERFACE)
+    target_link_libraries(${ARG_ROWS} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_ROWS}_code>" ${unit} brovin_orm)
   endif()
 endfunction()
 

@@ -1,5 +1,6 @@
-// The alert and diagnostic record schemas as registered, and their row
-// types and conversions.
+// The record schemas as registered (files, enumerations, message order,
+// services and routes), and the alert and diagnostic row types and
+// conversions.
 #include <string>
 #include <vector>
 
@@ -30,27 +31,106 @@ const std::vector<std::string> kDiagnosticImports = {
     "query/collection_operators.proto", "google/api/annotations.proto", "google/protobuf/field_mask.proto",
     "google/protobuf/empty.proto"};
 
+const std::vector<std::string> kStandardImports = kAlertImports;
+
+std::vector<std::string> With(std::vector<std::string> imports, const std::string& last) {
+  imports.push_back(last);
+  return imports;
+}
+
+// Imports with robot and shared cloud schemas after "utils/uuid.proto".
+std::vector<std::string> AfterUuid(std::vector<std::string> extra) {
+  std::vector<std::string> imports = {"utils/uuid.proto"};
+  imports.insert(imports.end(), extra.begin(), extra.end());
+  imports.insert(imports.end(), kStandardImports.begin() + 1, kStandardImports.end());
+  return imports;
+}
+
 TEST(RecordSchemaTest, Files) {
-  test::ExpectSchemaFile({"cloud/operate_alert.proto", "manage_task_map", kAlertImports, 22, 2, 1});
-  test::ExpectSchemaFile({"cloud/operate_diagnostic.proto", "manage_task_map", kDiagnosticImports, 23, 4, 1});
-  EXPECT_EQ(test::EnumValues("manage_task_map.AlertLevel"),
-            (std::vector<std::pair<std::string, int>>{
-                {"UNSPECIFIED", 0}, {"DEVELOPMENT", 1}, {"OPERATIONS", 2}, {"CUSTOMER", 3}}));
-  EXPECT_EQ(test::EnumValues("manage_task_map.ExceptionLevel"),
-            (std::vector<std::pair<std::string, int>>{{"P0", 0}, {"P1", 1}, {"P2", 2}, {"P3", 3}}));
+  // Message counts take in nested and map-entry messages.
+  const test::SchemaFileExpectation files[] = {
+      {"cloud/operate_alert.proto", "manage_task_map", kAlertImports, 22, 2, 1},
+      {"cloud/operate_diagnostic.proto", "manage_task_map", kDiagnosticImports, 23, 4, 1},
+      {"cloud/operate_arm_control.proto", "manage_task_map", kStandardImports, 11, 0, 1},
+      {"cloud/operate_live_token.proto", "manage_task_map", kStandardImports, 11, 1, 1},
+      {"cloud/operate_session.proto", "manage_task_map", With(kStandardImports, "cloud/session_types.proto"), 11, 0, 1},
+      {"cloud/operate_config_file.proto", "manage_task_map", kStandardImports, 52, 0, 1},
+      {"cloud/operate_water_data.proto", "manage_task_map", kStandardImports, 11, 1, 1},
+      {"cloud/operate_board_info.proto", "manage_task_map", With(kStandardImports, "cloud/device_info.proto"), 22, 0, 1},
+      {"cloud/operate_iot_device.proto", "manage_task_map", kStandardImports, 11, 1, 1},
+      {"cloud/operate_iot_vendor.proto", "manage_task_map", With(kStandardImports, "cloud/operate_iot_device.proto"),
+       11, 0, 1},
+      {"cloud/operate_calibration_data.proto", "manage_task_map", kStandardImports, 22, 1, 1},
+      {"cloud/operate_compartment.proto", "manage_task_map", AfterUuid({"robot/pose.proto"}), 22, 2, 1},
+      {"cloud/operate_consumable.proto", "manage_task_map", With(kStandardImports, "google/protobuf/duration.proto"),
+       22, 3, 1},
+      {"cloud/operate_robot_location.proto", "manage_task_map",
+       AfterUuid({"robot/pose.proto", "cloud/map_types.proto"}), 11, 0, 1},
+  };
+  for (const test::SchemaFileExpectation& f : files) test::ExpectSchemaFile(f);
+}
+
+using EnumList = std::vector<std::pair<std::string, int>>;
+
+EnumList Numbered(std::vector<std::string> names) {
+  EnumList out;
+  for (size_t i = 0; i < names.size(); ++i) out.emplace_back(names[i], static_cast<int>(i));
+  return out;
+}
+
+TEST(RecordSchemaTest, Enums) {
+  const std::pair<std::string, EnumList> enums[] = {
+      {"manage_task_map.AlertLevel", Numbered({"UNSPECIFIED", "DEVELOPMENT", "OPERATIONS", "CUSTOMER"})},
+      {"manage_task_map.ExceptionLevel", Numbered({"P0", "P1", "P2", "P3"})},
+      {"manage_task_map.FailureStatus", Numbered({"NONE_STATUS", "EXIST_STATUS", "RECOVER_STATUS"})},
+      {"manage_task_map.FailureType", Numbered({"HISTORY", "CURRENT"})},
+      {"manage_task_map.LiveTokenStatus",
+       Numbered({"LiveTokenStatusCanUse", "LiveTokenStatusPlaying", "LiveTokenStatusFail"})},
+      {"manage_task_map.DataType",
+       Numbered({"clean", "dirty", "internvl", "stubborn", "clean_clean", "clean_dirty", "clean_stubborn",
+                 "dirty_dirty", "dirty_clean", "dirty_stubborn", "stubborn_stubborn", "stubborn_clean",
+                 "stubborn_dirty"})},
+      {"manage_task_map.IotDeviceType",
+       Numbered({"IotDeviceType_UNKNOWN", "IotDeviceTypeLift", "IotDeviceTypeBs", "IotDeviceTypeAccess"})},
+      {"manage_task_map.BoardType", Numbered({"travek", "orin"})},
+      {"manage_task_map.MapPipelineStatus",
+       Numbered({"MAP_PIPELINE_NOT_START", "MAP_PIPELINE_IN_PROGRESS", "MAP_PIPELINE_EXECUTE_TIMEOUT",
+                 "MAP_PIPELINE_EXECUTE_FAILED", "MAP_PIPELINE_WAIT_DATA_UPLOAD", "MAP_PIPELINE_DATA_UPLOAD_TIMEOUT",
+                 "MAP_PIPELINE_WAIT_MANUAL_CHECK", "MAP_PIPELINE_MANUAL_CHECK_FAILED", "MAP_PIPELINE_COMPELETE",
+                 "MAP_PIPELINE_UPLOAD_FAILED"})},
+      {"manage_task_map.ToiletStatus", Numbered({"ALL_OPEN", "HALF_OPEN", "ALL_CLOSE"})},
+      {"manage_task_map.ConsumType",
+       Numbered({"right_side_swp", "left_side_swp", "main_swp", "roll_mop", "dust_bag", "squeegee"})},
+      {"manage_task_map.DeviceType", Numbered({"unknown", "evt1", "evt2", "evt3", "dvt1", "dvt2", "dvt3"})},
+      {"manage_task_map.ConsumableState", Numbered({"not_installed", "in_use", "depleted", "replaced"})},
+  };
+  for (const auto& [name, values] : enums) EXPECT_EQ(test::EnumValues(name), values) << name;
   EXPECT_EQ(test::EnumValues("manage_task_map.FailureModel").size(), 7u);
   EXPECT_EQ(test::EnumValues("manage_task_map.FailureModel").back(),
             (std::pair<std::string, int>{"MODEL_SYSTEMD_MONITOR", 6}));
-  EXPECT_EQ(test::EnumValues("manage_task_map.FailureStatus"),
-            (std::vector<std::pair<std::string, int>>{{"NONE_STATUS", 0}, {"EXIST_STATUS", 1}, {"RECOVER_STATUS", 2}}));
-  EXPECT_EQ(test::EnumValues("manage_task_map.FailureType"),
-            (std::vector<std::pair<std::string, int>>{{"HISTORY", 0}, {"CURRENT", 1}}));
+  // Enumerations follow the messages, in declaration order.
+  const FileDescriptor* consumable = test::FindSchemaFile("cloud/operate_consumable.proto");
+  ASSERT_NE(consumable, nullptr);
+  ASSERT_EQ(consumable->enum_type_count(), 3);
+  EXPECT_EQ(consumable->enum_type(0)->name(), "ConsumType");
+  EXPECT_EQ(consumable->enum_type(1)->name(), "DeviceType");
+  EXPECT_EQ(consumable->enum_type(2)->name(), "ConsumableState");
+  const FileDescriptor* compartment = test::FindSchemaFile("cloud/operate_compartment.proto");
+  ASSERT_NE(compartment, nullptr);
+  EXPECT_EQ(compartment->enum_type(0)->name(), "MapPipelineStatus");
 }
 
 struct RecordGroup {
   std::string record;
   std::string entity;
   std::string prefix;
+  bool by_id = true;  // Read<Entity>ById rather than Read<Entity>
+};
+
+// An operation beyond the record groups: a GET with only its HTTP rule.
+struct ExtraGet {
+  std::string name;
+  std::string path;
 };
 
 struct ServiceExpectation {
@@ -58,14 +138,16 @@ struct ServiceExpectation {
   std::string service;
   std::vector<std::string> messages;  // in descriptor order
   std::vector<RecordGroup> groups;
+  std::vector<ExtraGet> extra = {};
 };
 
-std::vector<std::string> CrudMessages(const std::string& entity) {
+std::vector<std::string> CrudMessages(const std::string& entity, bool by_id = true) {
   std::vector<std::string> names;
-  for (const char* form : {"Create%Req", "Create%Resp", "Read%Req", "Read%Resp", "Update%Req", "Update%Resp",
+  for (const char* form : {"Create%Req", "Create%Resp", "Read%#Req", "Read%#Resp", "Update%Req", "Update%Resp",
                            "Delete%Req", "List%ReqFilter", "List%Req", "List%Resp"}) {
     std::string name = form;
     name.replace(name.find('%'), 1, entity);
+    if (size_t at = name.find('#'); at != std::string::npos) name.replace(at, 1, by_id ? "ById" : "");
     names.push_back(name);
   }
   return names;
@@ -80,13 +162,60 @@ std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
 std::vector<ServiceExpectation> Services() {
   return {
       {"cloud/operate_alert.proto", "OperateAlertServer",
-       Concat({{"Alert"}, CrudMessages("Alert"), {"DeviceAlertTime"}, CrudMessages("DeviceAlertTime")}),
-       {{"Alert", "Alert", "alert"}, {"DeviceAlertTime", "DeviceAlertTime", "device_alert_time"}}},
+       Concat({{"Alert"}, CrudMessages("Alert", false), {"DeviceAlertTime"}, CrudMessages("DeviceAlertTime", false)}),
+       {{"Alert", "Alert", "alert", false}, {"DeviceAlertTime", "DeviceAlertTime", "device_alert_time", false}}},
       {"cloud/operate_diagnostic.proto", "OperateDiagEventInfoServer",
-       Concat({{"DiagEventInfo", "DiagEventInfoList"}, CrudMessages("DiagEventInfo"), {"LastDiagEventTime"},
-               CrudMessages("LastDiagEventTime")}),
-       {{"DiagEventInfo", "DiagEventInfo", "diag_event_info"},
-        {"LastDiagEventTime", "LastDiagEventTime", "last_diag_event_time"}}},
+       Concat({{"DiagEventInfo", "DiagEventInfoList"}, CrudMessages("DiagEventInfo", false), {"LastDiagEventTime"},
+               CrudMessages("LastDiagEventTime", false)}),
+       {{"DiagEventInfo", "DiagEventInfo", "diag_event_info", false},
+        {"LastDiagEventTime", "LastDiagEventTime", "last_diag_event_time", false}}},
+      {"cloud/operate_arm_control.proto", "OperateControlTokenServer",
+       Concat({{"ControlToken"}, CrudMessages("ControlToken", false)}),
+       {{"ControlToken", "ControlToken", "control_token", false}}},
+      {"cloud/operate_live_token.proto", "OperateLiveTokenServer",
+       Concat({{"LiveToken"}, CrudMessages("LiveToken", false)}), {{"LiveToken", "LiveToken", "live_token", false}}},
+      {"cloud/operate_session.proto", "OperateSessionInfoServer",
+       Concat({{"SessionInfo"}, CrudMessages("SessionInfo")}), {{"SessionInfo", "SessionInfo", "session_info"}}},
+      {"cloud/operate_config_file.proto", "OperateConfigServer",
+       Concat({{"OperateConfigFile", "ConfigGroup", "GroupConfigRelation", "RobotGroupRelation"},
+               CrudMessages("Config"), CrudMessages("ConfigGroup"), CrudMessages("GroupConfigRelation"),
+               CrudMessages("RobotGroupRelation"),
+               {"GroupInfo", "Conflict", "GetConfigsByRobotIdReq", "GetConfigsByRobotIdResp", "CheckGroupsConflictReq",
+                "CheckGroupsConflictResp"}}),
+       {{"OperateConfigFile", "Config", "operate_config"},
+        {"ConfigGroup", "ConfigGroup", "config_group"},
+        {"GroupConfigRelation", "GroupConfigRelation", "group_config_relation"},
+        {"RobotGroupRelation", "RobotGroupRelation", "robot_group_relation"}},
+       {{"GetConfigsByRobotId", "/api/v1/gorm/config/get_configs_by_robot_id"},
+        {"CheckGroupsConflict", "/api/v1/gorm/config/check_groups_conflict"}}},
+      {"cloud/operate_water_data.proto", "DirtyDetectDataServer",
+       Concat({{"DirtyDetectData"}, CrudMessages("DirtyDetectData")}),
+       {{"DirtyDetectData", "DirtyDetectData", "dirty_detect_data"}}},
+      {"cloud/operate_board_info.proto", "OperateBoardInfoServer",
+       Concat({{"BoardInfo", "DeviceBoardAssociation"}, CrudMessages("BoardInfo"),
+               CrudMessages("DeviceBoardAssociation")}),
+       {{"BoardInfo", "BoardInfo", "board_info"},
+        {"DeviceBoardAssociation", "DeviceBoardAssociation", "device_board_association"}}},
+      {"cloud/operate_iot_device.proto", "OperateIotDeviceServer",
+       Concat({{"IotDevice"}, CrudMessages("IotDevice", false)}), {{"IotDevice", "IotDevice", "iot_device", false}}},
+      {"cloud/operate_iot_vendor.proto", "OperateIotVendorServer",
+       Concat({{"IotVendor"}, CrudMessages("IotVendor", false)}), {{"IotVendor", "IotVendor", "iot_vendor", false}}},
+      {"cloud/operate_calibration_data.proto", "OperateCalibrationServer",
+       Concat({{"RobotCalibrationInfo"}, CrudMessages("RobotCalibrationInfo"), {"OperateCalibrationFile"},
+               CrudMessages("CalibrationFile")}),
+       {{"RobotCalibrationInfo", "RobotCalibrationInfo", "robot_calibration_info"},
+        {"OperateCalibrationFile", "CalibrationFile", "calibration_file"}}},
+      {"cloud/operate_compartment.proto", "OperateCompartmentServer",
+       Concat({{"CompartmentData", "TrackData"}, CrudMessages("CompartmentData"), CrudMessages("TrackData")}),
+       {{"CompartmentData", "CompartmentData", "compartment_data"}, {"TrackData", "TrackData", "track_data"}}},
+      {"cloud/operate_consumable.proto", "OperateConsumableServer",
+       Concat({{"ConsumableType", "DeviceConsumable"}, CrudMessages("ConsumableType"),
+               CrudMessages("DeviceConsumable")}),
+       {{"ConsumableType", "ConsumableType", "consumable_type"},
+        {"DeviceConsumable", "DeviceConsumable", "device_consumable"}}},
+      {"cloud/operate_robot_location.proto", "OperateRobotLocationServer",
+       Concat({{"RobotLocation"}, CrudMessages("RobotLocation")}),
+       {{"RobotLocation", "RobotLocation", "robot_location"}}},
   };
 }
 
@@ -113,18 +242,19 @@ TEST(RecordSchemaTest, MessagesServicesAndRoutes) {
     const auto* service = file->service(0);
     EXPECT_EQ(service->name(), want.service);
     EXPECT_TRUE(service->options().GetExtension(ormopt::service).autogen());
-    ASSERT_EQ(service->method_count(), static_cast<int>(5 * want.groups.size()));
+    ASSERT_EQ(service->method_count(), static_cast<int>(5 * want.groups.size() + want.extra.size()));
     int index = 0;
     for (const RecordGroup& g : want.groups) {
       for (const char* op : {"create", "read", "update", "delete", "list"}) {
         const MethodDescriptor* m = service->method(index++);
         std::string verb = op;
         verb[0] = static_cast<char>(verb[0] - 'a' + 'A');
+        const std::string name = verb + g.entity + (verb == "Read" && g.by_id ? "ById" : "");
         SCOPED_TRACE(m->name());
-        EXPECT_EQ(m->name(), verb + g.entity);
-        EXPECT_EQ(m->input_type()->name(), verb + g.entity + "Req");
+        EXPECT_EQ(m->name(), name);
+        EXPECT_EQ(m->input_type()->name(), name + "Req");
         EXPECT_EQ(m->output_type()->full_name(),
-                  verb == "Delete" ? "google.protobuf.Empty" : "manage_task_map." + verb + g.entity + "Resp");
+                  verb == "Delete" ? "google.protobuf.Empty" : "manage_task_map." + name + "Resp");
         const google::api::HttpRule& rule = m->options().GetExtension(google::api::http);
         const std::string path = "/api/v1/gorm/" + g.prefix + "/" + op;
         if (verb == "Read") {
@@ -136,6 +266,15 @@ TEST(RecordSchemaTest, MessagesServicesAndRoutes) {
         }
         EXPECT_EQ(m->options().GetExtension(ormopt::method).object_type(), verb == "Delete" ? g.record : "");
       }
+    }
+    for (const ExtraGet& e : want.extra) {
+      const MethodDescriptor* m = service->method(index++);
+      EXPECT_EQ(m->name(), e.name);
+      EXPECT_EQ(m->input_type()->name(), e.name + "Req");
+      EXPECT_EQ(m->output_type()->name(), e.name + "Resp");
+      EXPECT_EQ(m->options().GetExtension(google::api::http).get(), e.path);
+      EXPECT_EQ(m->options().GetExtension(google::api::http).body(), "");
+      EXPECT_FALSE(m->options().HasExtension(ormopt::method));
     }
   }
 }

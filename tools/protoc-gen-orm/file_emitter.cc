@@ -109,12 +109,40 @@ void FileEmitter::WriteSource(GeneratorContext& context) const {
           "#if __has_include(\"$stem$.orm_hooks.h\")\n"
           "#include \"$stem$.orm_hooks.h\"\n"
           "#endif\n"
+          "\n"
+          "#include \"orm/record_table.h\"\n"
           "\n",
           "stem", stem_);
   const std::string ns = CppNamespace(file_);
   OpenNamespace(p, ns);
   for (const RecordModel& record : records_) RecordEmitter(record).EmitSource(p);
+  WriteRecordTable(p);
   CloseNamespace(p, ns);
+}
+
+// The file's records for generic code (orm/record_table.h): constant data,
+// linked into the program's list of record files at start-up.
+void FileEmitter::WriteRecordTable(Printer& p) const {
+  p.Print("namespace {\n"
+          "\n"
+          "constexpr ::brovin::orm::RecordType kOrmRecordTypes[] = {\n");
+  p.Indent();
+  for (const RecordModel& record : records_) {
+    const std::string qualified = QualifiedCppName(*record.message);
+    const std::string local = qualified.substr(qualified.rfind("::") + 2);
+    p.Print("::brovin::orm::internal::MakeRecordType<$Record$, $Record$ORM>(\"$full_name$\"),\n",
+            "Record", local, "full_name", record.message->full_name());
+  }
+  p.Outdent();
+  p.Print("};\n"
+          "constexpr ::brovin::orm::RecordFile kOrmRecordFile{\"$file$\", kOrmRecordTypes};\n"
+          "::brovin::orm::internal::RecordFileNode kOrmRecordFileNode{&kOrmRecordFile, nullptr};\n"
+          "[[maybe_unused]] const bool kOrmRecordFileRegistered =\n"
+          "    ::brovin::orm::internal::RegisterRecordFile(kOrmRecordFileNode);\n"
+          "\n"
+          "}  // namespace\n"
+          "\n",
+          "file", file_.name());
 }
 
 }  // namespace brovin::ormgen

@@ -6,6 +6,7 @@
 
 #include <google/protobuf/compiler/code_generator.h>
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/printer.h>
 
 #include "tools/protoc-gen-orm/record_model.h"
 
@@ -15,8 +16,9 @@ namespace brovin::ormgen {
 // written for every input, also when the file holds no record, so that the
 // build knows its outputs in advance.
 //
-// The output is a list of per-file sections; today one: the records' row
-// types and conversions. Other data derived at build time from the file (its
+// The output is a list of per-file sections; today two: the records' row
+// types and conversions, and the file's table of its records
+// (orm/record_table.h). Other data derived at build time from the file (its
 // HTTP rules as constant route data) joins as another section here.
 class FileEmitter {
  public:
@@ -30,6 +32,7 @@ class FileEmitter {
  private:
   void WriteHeader(google::protobuf::compiler::GeneratorContext& context) const;
   void WriteSource(google::protobuf::compiler::GeneratorContext& context) const;
+  void WriteRecordTable(google::protobuf::io::Printer& p) const;
 
   const google::protobuf::FileDescriptor& file_;
   std::string stem_;  // "cloud/operate_alert"

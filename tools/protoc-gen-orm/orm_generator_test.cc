@@ -40,7 +40,7 @@ message Thing {
   int64 seq = 8 [(ormopt.column) = {primary_key: true, auto_increment: true}];
   float ratio = 9;
   bool ok = 10;
-  repeated Color colors = 11;
+  repeated Color colors = 11 [(ormopt.column) = {ignore: true}];
   utils.UUID parent_id = 12 [(ormopt.column) = {type: "binary(16)", index: "idx_parent"}];
   int32 template = 13;
 }
@@ -48,7 +48,7 @@ message NotARecord { int32 x = 1; }
 )pb");
   ASSERT_EQ(Run("rec.proto"), 0) << stderr_;
   const std::string h = Output("rec.orm.pb.h");
-  // Fields sorted by name; the repeated field has no column.
+  // Fields sorted by name; the ignored repeated field has no column.
   EXPECT_THAT(h, HasSubstr("struct ThingORM {\n"
                            "  std::int32_t Color = 0;\n"
                            "  std::string HAICLevel;\n"
@@ -88,6 +88,13 @@ message NotARecord { int32 x = 1; }
   EXPECT_THAT(cc, HasSubstr("pb.set_color(static_cast<::t::v1::Color>(row.Color));"));
   EXPECT_THAT(cc, HasSubstr("#if __has_include(\"rec.orm_hooks.h\")"));
   EXPECT_THAT(cc, Not(HasSubstr("colors")));
+  // The file's table of records, for generic code.
+  EXPECT_THAT(cc, HasSubstr("#include \"orm/record_table.h\""));
+  EXPECT_THAT(cc, HasSubstr("constexpr ::brovin::orm::RecordType kOrmRecordTypes[] = {\n"
+                            "  ::brovin::orm::internal::MakeRecordType<Thing, ThingORM>(\"t.v1.Thing\"),\n"
+                            "};\n"
+                            "constexpr ::brovin::orm::RecordFile kOrmRecordFile{\"rec.proto\", kOrmRecordTypes};\n"));
+  EXPECT_THAT(cc, HasSubstr("::brovin::orm::internal::RegisterRecordFile(kOrmRecordFileNode);"));
 }
 
 TEST_F(OrmGeneratorTest, NestedRecordInAFileWithoutPackage) {
@@ -129,6 +136,20 @@ TEST_F(OrmGeneratorTest, UnknownFieldShapesFailWithTheirPlace) {
       {"repeated int32 r = 1 [(ormopt.column) = {type: \"blob\"}];", "bad.proto: R.r: a repeated field cannot have a column"},
       {"string s = 1 [(ormopt.column) = {auto_increment: true}];", "bad.proto: R.s: auto_increment needs an int32 or int64"},
       {"string table_name = 1;", "bad.proto: R.table_name: row field name TableName is reserved"},
+      // A slip that would lose data silently fails the build instead.
+      {"repeated int32 r = 1;", "bad.proto: R.r: a repeated field has no column and would be lost"},
+      {"repeated Inner r = 1;", "bad.proto: R.r: a repeated field has no column and would be lost"},
+      {"utils.UUID u = 1 [(ormopt.column) = {type: \"binary(16);index:idx_u\"}];",
+       "bad.proto: R.u: unknown tag \"index:idx_u\" in column type \"binary(16);index:idx_u\""},
+      {"utils.UUID u = 1 [(ormopt.column) = {type: \"binary(16);default:(UUID_TO_BIN(UUID()));unique\"}];",
+       "bad.proto: R.u: unknown tag \"unique\" in column type"},
+      {"utils.UUID u = 1 [(ormopt.column) = {type: \"binary(16);\"}];", "bad.proto: R.u: unknown tag \"\" in column type"},
+      {"utils.UUID u = 1 [(ormopt.column) = {type: \"binary(16);default:\"}];",
+       "bad.proto: R.u: unknown tag \"default:\" in column type"},
+      {"utils.UUID u = 1 [(ormopt.column) = {type: \"binary(16);Default:0\"}];",
+       "bad.proto: R.u: unknown tag \"Default:0\" in column type"},
+      {"repeated int32 r = 1 [(ormopt.column) = {ignore: true, type: \"blob\"}];",
+       "bad.proto: R.r: a column option with ignore: true takes no other setting"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

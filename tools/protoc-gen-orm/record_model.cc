@@ -47,14 +47,23 @@ bool Fail(const FieldDescriptor& field, const std::string& what, std::string* er
 bool Classify(const FieldDescriptor& field, const ormopt::ColumnOptions& opt, bool* has_column, Kind* kind,
               std::string* error) {
   *has_column = true;
+  if (opt.ignore()) {
+    if (!opt.type().empty() || opt.primary_key() || opt.auto_increment() || !opt.index().empty()) {
+      return Fail(field, "a column option with ignore: true takes no other setting", error);
+    }
+    *has_column = false;
+    return true;
+  }
   if (field.is_map()) return Fail(field, "map fields have no column; remove the field from the record", error);
   if (field.is_repeated()) {
     if (field.options().HasExtension(ormopt::column)) {
       return Fail(field, "a repeated field cannot have a column; store it in a message with a \"blob\" column",
                   error);
     }
-    *has_column = false;
-    return true;
+    return Fail(field,
+                "a repeated field has no column and would be lost; store it in a message with a \"blob\" column, "
+                "or mark it [(ormopt.column) = {ignore: true}] if it is not stored",
+                error);
   }
   if (field.containing_oneof() != nullptr) {
     return Fail(field, "fields of a oneof (or proto3 optional) have no column; declare a plain field", error);
@@ -107,6 +116,28 @@ std::string CppPackage(const std::string& package) {
   return out;
 }
 
+// The column type text is the type, then ";"-separated tags; "default:"
+// is the only tag (an index has its own option field, so "index:<name>"
+// here would be ignored by the table and the index lost).
+bool CheckTypeTags(const FieldDescriptor& field, const std::string& type, std::string* error) {
+  size_t start = type.find(';');
+  while (start != std::string::npos) {
+    const size_t end = type.find(';', start + 1);
+    const std::string tag = type.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    const size_t colon = tag.find(':');
+    const std::string name = tag.substr(0, colon);
+    if (name != "default" || colon == std::string::npos || colon + 1 == tag.size()) {
+      return Fail(field,
+                  "unknown tag \"" + tag + "\" in column type \"" + type +
+                      "\"; the type takes only \";default:<expression>\" (an index name goes in the option's "
+                      "index field)",
+                  error);
+    }
+    start = end;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsRecord(const Descriptor& message) {
@@ -128,6 +159,7 @@ bool BuildRecordModel(const Descriptor& message, RecordModel* model, std::string
     col.field = &field;
     col.row_field = RowFieldName(field.name());
     col.column = ColumnName(col.row_field);
+    if (!CheckTypeTags(field, opt.type(), error)) return false;
     col.type = opt.type();
     if (col.type.empty() && col.kind == Kind::kUuid) col.type = "binary(16)";
     if (col.type.empty() && col.kind == Kind::kBytes) col.type = "bytea";

@@ -1,0 +1,274 @@
+// One pass over every record of the descriptor pool, through the record
+// tables that protoc-gen-orm writes per schema file: the conversion rules
+// that hold for all records alike, checked on each of them.
+#include <cfloat>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor_database.h>
+#include <google/protobuf/duration.pb.h>
+#include <google/protobuf/timestamp.pb.h>
+#include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
+
+#include "orm/options.pb.h"
+#include "orm/record_table.h"
+#include "tests/orm/record_fill.h"
+
+namespace brovin::orm {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::DescriptorPool;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using google::protobuf::Reflection;
+using google::protobuf::util::MessageDifferencer;
+
+bool IsRecord(const Descriptor& d) { return d.options().GetExtension(ormopt::record).ormable(); }
+
+void CollectRecords(const Descriptor& d, std::vector<std::string>& out) {
+  if (IsRecord(d)) out.push_back(d.full_name());
+  for (int i = 0; i < d.nested_type_count(); ++i) CollectRecords(*d.nested_type(i), out);
+}
+
+// Every record message of every file in the generated pool, by file.
+std::map<std::string, std::vector<std::string>> PoolRecords() {
+  std::vector<std::string> names;
+  DescriptorPool::internal_generated_database()->FindAllFileNames(&names);
+  std::map<std::string, std::vector<std::string>> files;
+  for (const std::string& name : names) {
+    const google::protobuf::FileDescriptor* file = DescriptorPool::generated_pool()->FindFileByName(name);
+    if (file == nullptr) continue;
+    std::vector<std::string> records;
+    for (int i = 0; i < file->message_type_count(); ++i) CollectRecords(*file->message_type(i), records);
+    if (!records.empty()) files[name] = records;
+  }
+  return files;
+}
+
+// The row field name of a record field: first letter upper case, and an
+// underscore before a lower-case letter dropped with that letter raised.
+std::string RowFieldName(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '_' && i + 1 < name.size() && name[i + 1] >= 'a' && name[i + 1] <= 'z') {
+      out += static_cast<char>(name[++i] - 'a' + 'A');
+      continue;
+    }
+    if (i == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    out += c;
+  }
+  return out;
+}
+
+// The column index of each field of the record that has a column, in field
+// declaration order (the order of the conversions).
+std::vector<std::pair<const FieldDescriptor*, size_t>> ColumnsInFieldOrder(const RecordType& type) {
+  std::vector<std::pair<const FieldDescriptor*, size_t>> out;
+  const Descriptor* d = type.descriptor();
+  for (int i = 0; i < d->field_count(); ++i) {
+    const std::string row_field = RowFieldName(d->field(i)->name());
+    for (size_t c = 0; c < type.columns.size(); ++c) {
+      if (type.columns[c].field == row_field) out.emplace_back(d->field(i), c);
+    }
+  }
+  return out;
+}
+
+// What each column of a new, empty row holds.
+bool IsEmptyValue(const Column& col, const FieldValue& v) {
+  switch (col.kind) {
+    case Kind::kUuid: return std::get<gormtype::UUID>(v) == gormtype::kNil;
+    case Kind::kTime: return !std::get<std::optional<Time>>(v).has_value();
+    case Kind::kDuration: return !std::get<std::optional<std::int64_t>>(v).has_value();
+    case Kind::kMessage: return !std::get<std::optional<std::string>>(v).has_value();
+    case Kind::kBytes:
+    case Kind::kString: return std::get<std::string>(v).empty();
+    case Kind::kEnum:
+    case Kind::kInt32: return std::get<std::int32_t>(v) == 0;
+    case Kind::kInt64: return std::get<std::int64_t>(v) == 0;
+    case Kind::kFloat: return std::get<float>(v) == 0;
+    case Kind::kBool: return !std::get<bool>(v);
+  }
+  return false;
+}
+
+std::vector<const RecordType*> AllTypes() {
+  std::vector<const RecordType*> types;
+  for (const RecordFile* file : RecordFiles()) {
+    for (const RecordType& type : file->records) types.push_back(&type);
+  }
+  return types;
+}
+
+// Every record of the pool has its table entry, in its file, in declaration
+// order; and each entry describes its record.
+TEST(RecordTableTest, EveryRecordOfThePoolIsListed) {
+  std::map<std::string, std::vector<std::string>> listed;
+  for (const RecordFile* file : RecordFiles()) {
+    for (const RecordType& type : file->records) {
+      listed[std::string(file->path)].emplace_back(type.full_name);
+      EXPECT_EQ(type.descriptor()->full_name(), type.full_name);
+      EXPECT_EQ(type.descriptor()->file()->name(), file->path);
+      EXPECT_EQ(type.New()->GetDescriptor(), type.descriptor());
+      EXPECT_EQ(FindRecordType(type.full_name), &type);
+    }
+  }
+  EXPECT_EQ(listed, PoolRecords());
+  EXPECT_GE(listed.size(), 14u);
+  EXPECT_EQ(FindRecordType("manage_task_map.ListAlertReq"), nullptr);
+}
+
+TEST(RecordTableTest, AllUnset) {
+  for (const RecordType* type : AllTypes()) {
+    SCOPED_TRACE(std::string(type->full_name));
+    Conversion<RowValues> row = type->to_orm(*type->New(), Context());
+    ASSERT_TRUE(row.status.ok()) << row.status.error().ToString();
+    ASSERT_EQ(row.value.size(), type->columns.size());
+    for (size_t c = 0; c < type->columns.size(); ++c) {
+      EXPECT_TRUE(IsEmptyValue(type->columns[c], row.value[c])) << type->columns[c].name;
+    }
+    Conversion<std::unique_ptr<Message>> back = type->to_pb(row.value, Context());
+    ASSERT_TRUE(back.status.ok()) << back.status.error().ToString();
+    const Message& pb = *back.value;
+    for (const auto& [field, c] : ColumnsInFieldOrder(*type)) {
+      SCOPED_TRACE(field->name());
+      const Kind kind = type->columns[c].kind;
+      const Reflection* r = pb.GetReflection();
+      if (kind == Kind::kUuid) {
+        ASSERT_TRUE(r->HasField(pb, field));
+        const Message& id = r->GetMessage(pb, field);
+        EXPECT_EQ(id.GetReflection()->GetString(id, id.GetDescriptor()->FindFieldByName("uuid")),
+                  std::string(16, '\0'));
+      } else if (kind == Kind::kMessage) {
+        ASSERT_TRUE(r->HasField(pb, field));
+        EXPECT_EQ(r->GetMessage(pb, field).ByteSizeLong(), 0u);
+      } else if (kind == Kind::kTime || kind == Kind::kDuration) {
+        EXPECT_FALSE(r->HasField(pb, field));
+      }
+    }
+  }
+}
+
+TEST(RecordTableTest, FullRoundTripIsEqual) {
+  for (const RecordType* type : AllTypes()) {
+    for (const bool high : {true, false}) {
+      SCOPED_TRACE(std::string(type->full_name) + (high ? " high" : " low"));
+      std::unique_ptr<Message> full = type->New();
+      test::FillRecord(*full, {.high = high});
+      const std::string before = full->SerializeAsString();
+      Conversion<RowValues> row = type->to_orm(*full, Context());
+      ASSERT_TRUE(row.status.ok()) << row.status.error().ToString();
+      EXPECT_EQ(full->SerializeAsString(), before);  // the source is never changed
+      Conversion<std::unique_ptr<Message>> back = type->to_pb(row.value, Context());
+      ASSERT_TRUE(back.status.ok()) << back.status.error().ToString();
+      // Fields without a column come back empty; the rest equal.
+      std::unique_ptr<Message> want = type->New();
+      want->CopyFrom(*full);
+      std::set<const FieldDescriptor*> stored;
+      for (const auto& [field, c] : ColumnsInFieldOrder(*type)) stored.insert(field);
+      for (int i = 0; i < want->GetDescriptor()->field_count(); ++i) {
+        const FieldDescriptor* f = want->GetDescriptor()->field(i);
+        if (stored.count(f) == 0) want->GetReflection()->ClearField(want.get(), f);
+      }
+      EXPECT_TRUE(MessageDifferencer::Equals(*back.value, *want))
+          << back.value->ShortDebugString() << "\nwant " << want->ShortDebugString();
+      // And a row converted back again is the same row.
+      Conversion<RowValues> again = type->to_orm(*back.value, Context());
+      EXPECT_TRUE(again.status.ok());
+      EXPECT_TRUE(again.value == row.value);
+    }
+  }
+}
+
+// A 15-byte UUID in any UUID field ends ToORM with the columns of the
+// fields before it written and none after.
+TEST(RecordTableTest, ShortUuidStopsAtItsField) {
+  for (const RecordType* type : AllTypes()) {
+    std::unique_ptr<Message> full = type->New();
+    test::FillRecord(*full, {.high = true});
+    const RowValues full_row = type->to_orm(*full, Context()).value;
+    const RowValues empty_row = type->to_orm(*type->New(), Context()).value;
+    const auto order = ColumnsInFieldOrder(*type);
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+      const auto [field, c] = order[pos];
+      if (type->columns[c].kind != Kind::kUuid) continue;
+      SCOPED_TRACE(std::string(type->full_name) + "." + field->name());
+      std::unique_ptr<Message> bad = type->New();
+      bad->CopyFrom(*full);
+      Message* id = bad->GetReflection()->MutableMessage(bad.get(), field);
+      id->GetReflection()->SetString(id, id->GetDescriptor()->FindFieldByName("uuid"), std::string(15, 'u'));
+      Conversion<RowValues> row = type->to_orm(*bad, Context());
+      ASSERT_FALSE(row.status.ok());
+      EXPECT_EQ(row.status.error().ToString(), "invalid UUID (got 15 bytes)");
+      for (size_t k = 0; k < order.size(); ++k) {
+        const size_t col = order[k].second;
+        EXPECT_TRUE(row.value[col] == (k < pos ? full_row[col] : empty_row[col])) << type->columns[col].name;
+      }
+    }
+  }
+}
+
+// Bytes that do not decode in any message column end ToPB with the
+// runtime's error, the fields after it unset.
+TEST(RecordTableTest, UndecodableMessageColumnStopsAtItsField) {
+  int columns_seen = 0;
+  for (const RecordType* type : AllTypes()) {
+    std::unique_ptr<Message> full = type->New();
+    test::FillRecord(*full, {.high = true});
+    const RowValues full_row = type->to_orm(*full, Context()).value;
+    const std::unique_ptr<Message> full_back = std::move(type->to_pb(full_row, Context()).value);
+    const auto order = ColumnsInFieldOrder(*type);
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+      const auto [field, c] = order[pos];
+      if (type->columns[c].kind != Kind::kMessage) continue;
+      ++columns_seen;
+      SCOPED_TRACE(std::string(type->full_name) + "." + field->name());
+      RowValues row = full_row;
+      row[c] = std::optional<std::string>(std::string("\x0a\x05\x01", 3));  // a length beyond the end
+      Conversion<std::unique_ptr<Message>> back = type->to_pb(row, Context());
+      ASSERT_FALSE(back.status.ok());
+      EXPECT_EQ(back.status.error().ToString(), "proto: cannot parse invalid wire-format data");
+      const Message& pb = *back.value;
+      const Reflection* r = pb.GetReflection();
+      for (size_t k = 0; k < order.size(); ++k) {
+        const FieldDescriptor* f = order[k].first;
+        if (k < pos) {
+          MessageDifferencer diff;
+          std::vector<const FieldDescriptor*> only = {f};
+          EXPECT_TRUE(diff.CompareWithFields(pb, *full_back, only, only)) << f->name();
+        } else if (k > pos) {
+          EXPECT_FALSE(f->is_repeated() ? r->FieldSize(pb, f) > 0 : r->HasField(pb, f)) << f->name();
+        }
+      }
+    }
+  }
+  EXPECT_GT(columns_seen, 0);
+}
+
+TEST(RecordTableTest, ErasedConversionsCheckTheirInput) {
+  const RecordType* alert = FindRecordType("manage_task_map.Alert");
+  ASSERT_NE(alert, nullptr);
+  const RecordType* other = FindRecordType("manage_task_map.DeviceAlertTime");
+  ASSERT_NE(other, nullptr);
+  Conversion<RowValues> row = alert->to_orm(*other->New(), Context());
+  ASSERT_FALSE(row.status.ok());
+  EXPECT_EQ(row.status.error().ToString(),
+            "ToORM of manage_task_map.Alert: got a message of type manage_task_map.DeviceAlertTime");
+  Conversion<std::unique_ptr<Message>> pb = alert->to_pb(RowValues(2), Context());
+  EXPECT_EQ(pb.status.error().ToString(), "ToPB of manage_task_map.Alert: got 2 values for 11 columns");
+  RowValues wrong(alert->columns.size(), FieldValue(true));
+  pb = alert->to_pb(wrong, Context());
+  EXPECT_EQ(pb.status.error().ToString(), "ToPB of manage_task_map.Alert: column alert_level: value of another kind");
+}
+
+}  // namespace
+}  // namespace brovin::orm
