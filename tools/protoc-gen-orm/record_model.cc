@@ -47,6 +47,13 @@ bool Fail(const FieldDescriptor& field, const std::string& what, std::string* er
 bool Classify(const FieldDescriptor& field, const ormopt::ColumnOptions& opt, bool* has_column, Kind* kind,
               std::string* error) {
   *has_column = true;
+  if (opt.ignore()) {
+    if (!opt.type().empty() || opt.primary_key() || opt.auto_increment() || !opt.index().empty()) {
+      return Fail(field, "a column option with ignore: true takes no other setting", error);
+    }
+    *has_column = false;
+    return true;
+  }
   if (field.is_map()) return Fail(field, "map fields have no column; remove the field from the record", error);
   if (field.is_repeated()) {
     if (field.options().HasExtension(ormopt::column)) {
