@@ -246,4 +246,17 @@ util::Status ScanValue(const Column& col, const sql::Value& v, bool& out) {
 }
 
 }  // namespace internal
+
+std::string ColumnList(std::span<const Column> columns) {
+  std::size_t size = 0;
+  for (const Column& col : columns) size += col.quoted.size() + 1;
+  std::string out;
+  out.reserve(size);
+  for (const Column& col : columns) {
+    if (!out.empty()) out += ',';
+    out += col.quoted;
+  }
+  return out;
+}
+
 }  // namespace brovin::orm

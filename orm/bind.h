@@ -6,8 +6,11 @@
 //   AlertORM row = ToORM(alert).value;
 //   util::Result<std::vector<sql::Value>> values = orm::ColumnValues(row);
 //   // values->at(i) is the value of AlertORM::kColumns[i]: bind it to the
-//   // i-th "?" of "INSERT INTO alerts (alert_level, alert_message, ...)
-//   // VALUES (?, ?, ...)", column names taken from kColumns.
+//   // i-th "?" of "INSERT INTO alerts (`alert_level`,`alert_message`,...)
+//   // VALUES (?, ?, ...)", the column list from orm::ColumnList(kColumns).
+//
+// Statements name columns by their quoted identifiers (Column::quoted), never
+// by the raw names: some columns bear SQL keywords ("order", "desc").
 //
 //   AlertORM back;
 //   util::Status s = orm::ScanColumns(values_read_in_kColumns_order, back);
@@ -32,6 +35,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "orm/record.h"
@@ -69,6 +73,10 @@ util::Status ScanValue(const Column& col, const sql::Value& v, float& out);
 util::Status ScanValue(const Column& col, const sql::Value& v, bool& out);
 
 }  // namespace internal
+
+// "`a`,`b`,..." : the quoted identifiers of the columns, comma-separated, in
+// order; for column lists of INSERT and SELECT statements.
+std::string ColumnList(std::span<const Column> columns);
 
 // The values of the row's columns, in Row::kColumns order.
 template <typename Row>

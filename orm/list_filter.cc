@@ -41,6 +41,12 @@ void WhereIdList(sql::Query& query, SqlText text, const ::utils::UUIDs& ids) {
   query.Where(std::string(text.view()), Args(std::move(list)));
 }
 
+util::Status WhereRequiredIdList(sql::Query& query, SqlText text, const ::utils::UUIDs& ids) {
+  if (ids.uuids_size() == 0) return util::Error("ids is empty");
+  WhereIdList(query, text, ids);
+  return util::Status::Ok();
+}
+
 void WhereUuidLiteral(sql::Query& query, SqlText column, const ::utils::UUID& id) {
   // A literal, not a bound value: the stored conditions compare the binary
   // key column with a hex byte string directly.

@@ -54,6 +54,11 @@ class SqlText {
 // (or binds one NULL inside "(?)"), which matches no row.
 void WhereIdList(sql::Query& query, SqlText text, const ::utils::UUIDs& ids);
 
+// Id list that must hold an entry: as WhereIdList, or the error
+// "ids is empty" (query unchanged) when `ids` has no entries; an unset field
+// reads as empty.
+util::Status WhereRequiredIdList(sql::Query& query, SqlText text, const ::utils::UUIDs& ids);
+
 // UUID hex literal: "<column> = 0x<hex>", the hex of the UUID's bytes in
 // upper case; no bytes give "0x00", which matches no 16-byte key.
 void WhereUuidLiteral(sql::Query& query, SqlText column, const ::utils::UUID& id);

@@ -82,8 +82,11 @@ enum class Kind { kUuid, kTime, kDuration, kEnum, kMessage, kBytes, kString, kIn
 
 // Metadata of one column of a row type.
 struct Column {
-  std::string_view name;   // column name, e.g. "device_id"
-  std::string_view field;  // row field name, e.g. "DeviceId"
+  std::string_view name;    // column name, e.g. "device_id"
+  // The name as a MySQL identifier, e.g. "`device_id`": what statements write,
+  // since some column names are SQL keywords ("order", "desc").
+  std::string_view quoted;
+  std::string_view field;   // row field name, e.g. "DeviceId"
   Kind kind;
   // Column type text from the schema ("binary(16)",
   // "binary(16);default:(UUID_TO_BIN(UUID()))", "blob", "bytea", ...);

@@ -99,7 +99,7 @@ util::Status InsertValues(std::string_view table, const orm::RecordType& type, c
   }
   if (!status.ok()) return status;
   std::string statement = "INSERT INTO " + Quote(table) + " (" +
-                          ColumnList(type.columns.data(), type.columns.size()) + ") VALUES (";
+                          orm::ColumnList(type.columns) + ") VALUES (";
   for (size_t i = 0; i < row.size(); ++i) statement += i == 0 ? "?" : ",?";
   return Db().Exec(statement + ")", values);
 }
@@ -112,12 +112,12 @@ util::Result<orm::RowValues> SelectByKey(std::string_view table, const orm::Reco
   for (size_t i = 0; i < type.columns.size(); ++i) {
     kinds.push_back(ReadKind(type.columns[i].kind));
     if (type.columns[i].primary_key) {
-      key = Quote(type.columns[i].name);
+      key = std::string(type.columns[i].quoted);
       std::visit([&](const auto& v) { (void)orm::internal::BindValue(type.columns[i], v, key_value); }, like[i]);
     }
   }
   util::Result<Rows> rows =
-      Db().Select("SELECT " + ColumnList(type.columns.data(), type.columns.size()) + " FROM " + Quote(table) +
+      Db().Select("SELECT " + orm::ColumnList(type.columns) + " FROM " + Quote(table) +
                       " WHERE " + key + " = ?",
                   key_value, kinds);
   if (!rows.ok()) return std::move(rows).error();

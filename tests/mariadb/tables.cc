@@ -63,27 +63,18 @@ ValueKind ReadKind(orm::Kind kind) {
   return ValueKind::kBytes;
 }
 
-std::string ColumnList(const orm::Column* cols, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) out += ',';
-    out += Quote(cols[i].name);
-  }
-  return out;
-}
-
 std::string CreateTableStatement(std::string_view table, const orm::Column* cols, std::size_t count) {
   std::string out = "CREATE TABLE " + Quote(table) + " (";
   std::string keys;
   for (std::size_t i = 0; i < count; ++i) {
     const orm::Column& col = cols[i];
     if (i > 0) out += ", ";
-    out += Quote(col.name) + " " + ColumnType(col);
+    out += std::string(col.quoted) + " " + ColumnType(col);
     // Nullable kinds (times, durations, serialized messages) stay NULL-able.
     if (col.primary_key) out += " NOT NULL";
     if (col.auto_increment) out += " AUTO_INCREMENT";
-    if (col.primary_key) keys += ", PRIMARY KEY (" + Quote(col.name) + ")";
-    if (!col.index.empty()) keys += ", KEY " + Quote(col.index) + " (" + Quote(col.name) + ")";
+    if (col.primary_key) keys += ", PRIMARY KEY (" + std::string(col.quoted) + ")";
+    if (!col.index.empty()) keys += ", KEY " + Quote(col.index) + " (" + std::string(col.quoted) + ")";
   }
   out += keys + ") DEFAULT CHARSET=utf8mb4";
   return out;

@@ -11,7 +11,8 @@
 // The DDL uses MariaDB stand-ins where the schema's type text names what
 // MariaDB lacks: only the part before ";" of a type text is kept (MariaDB has
 // no UUID_TO_BIN, so keys are always supplied), and "bytea" becomes
-// "longblob". Column names are quoted as identifiers ("order", "desc").
+// "longblob". Columns are named by their quoted identifiers from the metadata
+// (Column::quoted), as some are SQL keywords ("order", "desc").
 
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@
 
 namespace brovin::testdb {
 
-// `name` quoted as an identifier.
+// `name` quoted as an identifier (table and index names).
 std::string Quote(std::string_view name);
 
 // The MariaDB column type of a column.
@@ -35,9 +36,6 @@ std::string ColumnType(const orm::Column& col);
 ValueKind ReadKind(orm::Kind kind);
 
 std::string CreateTableStatement(std::string_view table, const orm::Column* cols, std::size_t count);
-
-// "`a`,`b`,..." of the columns.
-std::string ColumnList(const orm::Column* cols, std::size_t count);
 
 template <typename Row>
 util::Status CreateTable(Connection& db) {
@@ -49,7 +47,7 @@ util::Status InsertRow(Connection& db, const Row& row) {
   util::Result<std::vector<sql::Value>> values = orm::ColumnValues(row);
   if (!values.ok()) return std::move(values).error();
   std::string statement = "INSERT INTO " + Quote(Row::TableName()) + " (" +
-                          ColumnList(Row::kColumns.data(), Row::kColumns.size()) + ") VALUES (";
+                          orm::ColumnList(Row::kColumns) + ") VALUES (";
   for (std::size_t i = 0; i < Row::kColumns.size(); ++i) statement += i == 0 ? "?" : ",?";
   statement += ")";
   return db.Exec(statement, *values);
@@ -63,9 +61,9 @@ util::Result<std::vector<Row>> SelectRows(Connection& db, const sql::Expr& where
   std::string key;
   for (const orm::Column& col : Row::kColumns) {
     kinds.push_back(ReadKind(col.kind));
-    if (col.primary_key) key = Quote(col.name);
+    if (col.primary_key) key = std::string(col.quoted);
   }
-  std::string query = "SELECT " + ColumnList(Row::kColumns.data(), Row::kColumns.size()) + " FROM " +
+  std::string query = "SELECT " + orm::ColumnList(Row::kColumns) + " FROM " +
                       Quote(Row::TableName());
   if (!where.sql.empty()) query += " WHERE " + where.sql;
   if (!key.empty()) query += " ORDER BY " + key;

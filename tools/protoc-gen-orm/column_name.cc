@@ -92,4 +92,16 @@ std::string TableName(std::string_view message_name) {
   return name;
 }
 
+std::string QuotedIdentifier(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '`';
+  for (const char c : name) {
+    if (c == '`') out += '`';
+    out += c;
+  }
+  out += '`';
+  return out;
+}
+
 }  // namespace brovin::ormgen

@@ -29,6 +29,11 @@ std::string ColumnName(std::string_view row_field_name);
 // "MapData" -> "map_data", "EditLayouts" -> "edit_layouts".
 std::string TableName(std::string_view message_name);
 
+// A column name as a MySQL identifier: in backticks, a backtick inside
+// doubled. Some columns bear SQL keywords ("order", "desc"), so statements
+// name every column this way. "order" -> "`order`".
+std::string QuotedIdentifier(std::string_view name);
+
 }  // namespace brovin::ormgen
 
 #endif  // BROVIN_TOOLS_PROTOC_GEN_ORM_COLUMN_NAME_H_

@@ -114,5 +114,16 @@ TEST(TableNameTest, EveryRecord) {
   for (const NameCase& c : cases) EXPECT_EQ(TableName(c.in), c.want) << c.in;
 }
 
+TEST(QuotedIdentifierTest, Table) {
+  const NameCase cases[] = {
+      {"device_id", "`device_id`"},
+      {"order", "`order`"},  // SQL keywords stay column names
+      {"desc", "`desc`"},
+      {"a`b", "`a``b`"},     // a backtick inside is doubled
+      {"", "``"},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(QuotedIdentifier(c.in), c.want) << c.in;
+}
+
 }  // namespace
 }  // namespace brovin::ormgen

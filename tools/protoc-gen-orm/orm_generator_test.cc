@@ -63,13 +63,19 @@ message NotARecord { int32 x = 1; }
                            "  std::optional<std::int64_t> Took;\n"
                            "  std::optional<::brovin::orm::Time> When;\n"));
   EXPECT_THAT(h, HasSubstr("return \"things\";"));
-  EXPECT_THAT(h, HasSubstr("{\"haic_level\", \"HAICLevel\", ::brovin::orm::Kind::kString, \"\", false, false, \"\"}"));
-  EXPECT_THAT(h, HasSubstr("{\"id\", \"Id\", ::brovin::orm::Kind::kUuid, \"binary(16)\", true, false, \"\"}"));
-  EXPECT_THAT(h, HasSubstr("{\"parent_id\", \"ParentId\", ::brovin::orm::Kind::kUuid, \"binary(16)\", false, false, "
-                           "\"idx_parent\"}"));
-  EXPECT_THAT(h, HasSubstr("{\"raw\", \"Raw\", ::brovin::orm::Kind::kBytes, \"bytea\", false, false, \"\"}"));
-  EXPECT_THAT(h, HasSubstr("{\"seq\", \"Seq\", ::brovin::orm::Kind::kInt64, \"\", true, true, \"\"}"));
-  EXPECT_THAT(h, HasSubstr("{\"inner\", \"Inner\", ::brovin::orm::Kind::kMessage, \"tinyblob\", false, false, \"\"}"));
+  // Each column: name, quoted identifier, row field, kind, type, key,
+  // auto-increment, index.
+  EXPECT_THAT(h, HasSubstr("{\"haic_level\", \"`haic_level`\", \"HAICLevel\", ::brovin::orm::Kind::kString, \"\", "
+                           "false, false, \"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"id\", \"`id`\", \"Id\", ::brovin::orm::Kind::kUuid, \"binary(16)\", true, false, "
+                           "\"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"parent_id\", \"`parent_id`\", \"ParentId\", ::brovin::orm::Kind::kUuid, "
+                           "\"binary(16)\", false, false, \"idx_parent\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"raw\", \"`raw`\", \"Raw\", ::brovin::orm::Kind::kBytes, \"bytea\", false, false, "
+                           "\"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"seq\", \"`seq`\", \"Seq\", ::brovin::orm::Kind::kInt64, \"\", true, true, \"\"}"));
+  EXPECT_THAT(h, HasSubstr("{\"inner\", \"`inner`\", \"Inner\", ::brovin::orm::Kind::kMessage, \"tinyblob\", "
+                           "false, false, \"\"}"));
   EXPECT_THAT(h, Not(HasSubstr("NotARecordORM")));
   EXPECT_THAT(h, Not(HasSubstr("Colors")));
 

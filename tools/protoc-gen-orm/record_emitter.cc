@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "tools/protoc-gen-orm/column_name.h"
+
 namespace brovin::ormgen {
 namespace {
 
@@ -83,6 +85,7 @@ Vars ColumnVars(const ColumnModel& col) {
   v["init"] = Initializer(col.kind);
   v["kind"] = KindName(col.kind);
   v["column"] = Quote(col.column);
+  v["quoted"] = Quote(QuotedIdentifier(col.column));
   v["column_type"] = Quote(col.type);
   v["pk"] = col.primary_key ? "true" : "false";
   v["ai"] = col.auto_increment ? "true" : "false";
@@ -119,7 +122,7 @@ void RecordEmitter::EmitHeader(Printer& p) const {
   p.Indent();
   for (const ColumnModel& col : model_.columns) {
     p.Print(ColumnVars(col),
-            "{$column$, \"$F$\", ::brovin::orm::Kind::$kind$, $column_type$, $pk$, $ai$, $index$},\n");
+            "{$column$, $quoted$, \"$F$\", ::brovin::orm::Kind::$kind$, $column_type$, $pk$, $ai$, $index$},\n");
   }
   p.Outdent();
   p.Print("}};\n"
