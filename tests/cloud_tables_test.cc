@@ -1,8 +1,8 @@
 // The cloud schema unit as a whole: its 63 files in the generated pool, each
 // with its enumerations (in type-table order, with their value counts) and
-// its message count (nested messages and map entries included).
+// its message count (nested messages and map entries included). All 63 are in
+// the build: a missing one fails, named.
 
-#include <iostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +20,7 @@ namespace {
 
 namespace pb = google::protobuf;
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 
 struct CloudFile {
   const char* path;
@@ -133,15 +134,14 @@ TEST(CloudTablesTest, TheListHoldsTheUnitTotals) {
   EXPECT_EQ(message_files, 58);
 }
 
-// Every file of the list that the build holds has its enumerations and
-// messages; the files not built yet are printed.
+// Every file of the list is in the generated pool with its enumerations and
+// messages.
 TEST(CloudTablesTest, EveryCloudFileHasItsTables) {
-  std::vector<std::string> missing;
   for (const CloudFile& want : CloudFiles()) {
     SCOPED_TRACE(want.path);
     const pb::FileDescriptor* file = test::FindSchemaFile(want.path);
     if (file == nullptr) {
-      missing.push_back(want.path);
+      ADD_FAILURE() << want.path << " is not in the generated pool";
       continue;
     }
     EXPECT_THAT(EnumsOf(*file), ElementsAreArray(want.enums));
@@ -149,16 +149,10 @@ TEST(CloudTablesTest, EveryCloudFileHasItsTables) {
     for (int i = 0; i < file->message_type_count(); ++i) messages += test::CountMessages(*file->message_type(i));
     EXPECT_EQ(messages, want.messages);
   }
-  if (!missing.empty()) {
-    std::cout << missing.size() << " cloud files not in the build yet:";
-    for (const std::string& path : missing) std::cout << " " << path;
-    std::cout << "\n";
-  }
 }
 
-// The build's cloud files are among the 63, and all of them once every file
-// has landed.
-TEST(CloudTablesTest, TheDescriptorSetHoldsOnlyListedCloudFiles) {
+// The build's cloud files are exactly the 63 of the list.
+TEST(CloudTablesTest, TheDescriptorSetHoldsExactlyTheListedCloudFiles) {
   const std::set<std::string> built = test::DescriptorSetFiles(BROVIN_SCHEMA_DESC);
   ASSERT_FALSE(built.empty()) << "cannot read " << BROVIN_SCHEMA_DESC;
   std::set<std::string> listed;
@@ -169,6 +163,11 @@ TEST(CloudTablesTest, TheDescriptorSetHoldsOnlyListedCloudFiles) {
       EXPECT_NE(test::FindSchemaFile(name), nullptr) << name << " is not in the generated pool";
     }
   }
+  std::vector<std::string> missing;
+  for (const std::string& name : listed) {
+    if (built.count(name) == 0) missing.push_back(name);
+  }
+  EXPECT_THAT(missing, IsEmpty()) << "cloud schema files missing from the descriptor set";
 }
 
 }  // namespace

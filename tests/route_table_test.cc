@@ -1,13 +1,13 @@
 // The HTTP route table against the route list written down from the schema
 // documentation: every record service route and the robot API routes, in
-// route order.
+// route order. Every schema file of the list is in the build; one missing
+// from the descriptor set fails the table check, named.
 
 #include "schemas/cloud/route_table.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <set>
 #include <thread>
 #include <string>
@@ -23,6 +23,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 
 struct GoldenRoute {
   int number;
@@ -231,31 +232,24 @@ TEST(RouteTableTest, GoldenListHasTheDocumentedShape) {
   EXPECT_EQ(golden[220].rpc, "/robot_api_server.RobotApiServer/GetRobotList");
 }
 
-// The table equals the golden list in order, less the rows of schema files
-// that are not in the build yet (printed).
+// Every schema file of the golden list is in the build, and the table equals
+// the golden list in order.
 TEST(RouteTableTest, TableIsTheGoldenList) {
   const std::set<std::string> built = test::DescriptorSetFiles(BROVIN_SCHEMA_DESC);
   ASSERT_FALSE(built.empty()) << "cannot read " << BROVIN_SCHEMA_DESC;
   std::vector<std::string> want;
-  std::set<std::string> skipped;
+  std::set<std::string> missing;
   for (const GoldenRoute& r : GoldenList()) {
-    if (built.count(r.file) == 0) {
-      skipped.insert(r.file);
-      continue;
-    }
+    if (built.count(r.file) == 0) missing.insert(r.file);
     want.push_back(Row(r.file, r.rpc, r.method, r.path, r.body, r.filter));
   }
+  EXPECT_THAT(missing, IsEmpty()) << "schema files of the route list missing from the descriptor set";
   std::vector<std::string> got;
   for (const RouteEntry& entry : HttpRouteTable()) {
     const httproute::RouteData& d = *entry.data;
     got.push_back(Row(std::string(d.file), std::string(d.rpc), d.method, d.path, d.body, entry.filter.has_value()));
   }
   EXPECT_THAT(got, ElementsAreArray(want));
-  if (!skipped.empty()) {
-    std::cout << "route rows skipped, " << skipped.size() << " files not in the build yet:";
-    for (const std::string& file : skipped) std::cout << " " << file;
-    std::cout << "\n";
-  }
 }
 
 // Every entry is the literal pattern of its path, compiled with the

@@ -1,10 +1,8 @@
 // The record template checked over every record schema file in the generated
 // pool: per file its sizes, records and service; per record its messages,
 // operations, routes, table and columns; and the totals over all 26 files.
-//
-// The row types are looked up by header: a record file whose rows are not
-// built here leaves its records unchecked, and the totals are then skipped,
-// naming the missing files.
+// Every record file is in the build: its row header is included directly, and
+// a file missing from the generated pool fails, named.
 #include <algorithm>
 #include <map>
 #include <span>
@@ -15,115 +13,36 @@
 #include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
+#include "cloud/operate_alert.orm.pb.h"
+#include "cloud/operate_arm_control.orm.pb.h"
+#include "cloud/operate_board_info.orm.pb.h"
+#include "cloud/operate_calibration_data.orm.pb.h"
+#include "cloud/operate_compartment.orm.pb.h"
+#include "cloud/operate_config_file.orm.pb.h"
+#include "cloud/operate_consumable.orm.pb.h"
+#include "cloud/operate_daily_report.orm.pb.h"
+#include "cloud/operate_diagnostic.orm.pb.h"
+#include "cloud/operate_edit_layout.orm.pb.h"
+#include "cloud/operate_iot_device.orm.pb.h"
+#include "cloud/operate_iot_vendor.orm.pb.h"
+#include "cloud/operate_live_token.orm.pb.h"
+#include "cloud/operate_map.orm.pb.h"
+#include "cloud/operate_poi.orm.pb.h"
+#include "cloud/operate_robot_location.orm.pb.h"
+#include "cloud/operate_seg.orm.pb.h"
+#include "cloud/operate_session.orm.pb.h"
+#include "cloud/operate_sub_task.orm.pb.h"
+#include "cloud/operate_task.orm.pb.h"
+#include "cloud/operate_task_report.orm.pb.h"
+#include "cloud/operate_task_schedule.orm.pb.h"
+#include "cloud/operate_updown_sync_task.orm.pb.h"
+#include "cloud/operate_water_data.orm.pb.h"
+#include "cloud/operate_work_order.orm.pb.h"
+#include "cloud/operate_zone.orm.pb.h"
 #include "google/api/annotations.pb.h"
 #include "orm/options.pb.h"
 #include "orm/record.h"
 #include "tests/schema_checks.h"
-
-#if __has_include("cloud/operate_alert.orm.pb.h")
-#include "cloud/operate_alert.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_ALERT 1
-#endif
-#if __has_include("cloud/operate_arm_control.orm.pb.h")
-#include "cloud/operate_arm_control.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_ARM_CONTROL 1
-#endif
-#if __has_include("cloud/operate_board_info.orm.pb.h")
-#include "cloud/operate_board_info.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_BOARD_INFO 1
-#endif
-#if __has_include("cloud/operate_calibration_data.orm.pb.h")
-#include "cloud/operate_calibration_data.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_CALIBRATION_DATA 1
-#endif
-#if __has_include("cloud/operate_compartment.orm.pb.h")
-#include "cloud/operate_compartment.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_COMPARTMENT 1
-#endif
-#if __has_include("cloud/operate_config_file.orm.pb.h")
-#include "cloud/operate_config_file.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_CONFIG_FILE 1
-#endif
-#if __has_include("cloud/operate_consumable.orm.pb.h")
-#include "cloud/operate_consumable.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_CONSUMABLE 1
-#endif
-#if __has_include("cloud/operate_daily_report.orm.pb.h")
-#include "cloud/operate_daily_report.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_DAILY_REPORT 1
-#endif
-#if __has_include("cloud/operate_diagnostic.orm.pb.h")
-#include "cloud/operate_diagnostic.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_DIAGNOSTIC 1
-#endif
-#if __has_include("cloud/operate_edit_layout.orm.pb.h")
-#include "cloud/operate_edit_layout.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_EDIT_LAYOUT 1
-#endif
-#if __has_include("cloud/operate_iot_device.orm.pb.h")
-#include "cloud/operate_iot_device.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_IOT_DEVICE 1
-#endif
-#if __has_include("cloud/operate_iot_vendor.orm.pb.h")
-#include "cloud/operate_iot_vendor.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_IOT_VENDOR 1
-#endif
-#if __has_include("cloud/operate_live_token.orm.pb.h")
-#include "cloud/operate_live_token.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_LIVE_TOKEN 1
-#endif
-#if __has_include("cloud/operate_map.orm.pb.h")
-#include "cloud/operate_map.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_MAP 1
-#endif
-#if __has_include("cloud/operate_poi.orm.pb.h")
-#include "cloud/operate_poi.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_POI 1
-#endif
-#if __has_include("cloud/operate_robot_location.orm.pb.h")
-#include "cloud/operate_robot_location.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_ROBOT_LOCATION 1
-#endif
-#if __has_include("cloud/operate_seg.orm.pb.h")
-#include "cloud/operate_seg.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_SEG 1
-#endif
-#if __has_include("cloud/operate_session.orm.pb.h")
-#include "cloud/operate_session.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_SESSION 1
-#endif
-#if __has_include("cloud/operate_sub_task.orm.pb.h")
-#include "cloud/operate_sub_task.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_SUB_TASK 1
-#endif
-#if __has_include("cloud/operate_task.orm.pb.h")
-#include "cloud/operate_task.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_TASK 1
-#endif
-#if __has_include("cloud/operate_task_report.orm.pb.h")
-#include "cloud/operate_task_report.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_TASK_REPORT 1
-#endif
-#if __has_include("cloud/operate_task_schedule.orm.pb.h")
-#include "cloud/operate_task_schedule.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_TASK_SCHEDULE 1
-#endif
-#if __has_include("cloud/operate_updown_sync_task.orm.pb.h")
-#include "cloud/operate_updown_sync_task.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_UPDOWN_SYNC_TASK 1
-#endif
-#if __has_include("cloud/operate_water_data.orm.pb.h")
-#include "cloud/operate_water_data.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_WATER_DATA 1
-#endif
-#if __has_include("cloud/operate_work_order.orm.pb.h")
-#include "cloud/operate_work_order.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_WORK_ORDER 1
-#endif
-#if __has_include("cloud/operate_zone.orm.pb.h")
-#include "cloud/operate_zone.orm.pb.h"
-#define BROVIN_HAVE_OPERATE_ZONE 1
-#endif
 
 namespace brovin::orm {
 namespace {
@@ -361,102 +280,50 @@ void Register(const std::string& record) {
 
 void RegisterRows() {
   if (!Rows().empty()) return;
-#ifdef BROVIN_HAVE_OPERATE_ALERT
   Register<::manage_task_map::AlertORM>("manage_task_map.Alert");
   Register<::manage_task_map::DeviceAlertTimeORM>("manage_task_map.DeviceAlertTime");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_ARM_CONTROL
   Register<::manage_task_map::ControlTokenORM>("manage_task_map.ControlToken");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_BOARD_INFO
   Register<::manage_task_map::BoardInfoORM>("manage_task_map.BoardInfo");
   Register<::manage_task_map::DeviceBoardAssociationORM>("manage_task_map.DeviceBoardAssociation");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_CALIBRATION_DATA
   Register<::manage_task_map::RobotCalibrationInfoORM>("manage_task_map.RobotCalibrationInfo");
   Register<::manage_task_map::OperateCalibrationFileORM>("manage_task_map.OperateCalibrationFile");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_COMPARTMENT
   Register<::manage_task_map::CompartmentDataORM>("manage_task_map.CompartmentData");
   Register<::manage_task_map::TrackDataORM>("manage_task_map.TrackData");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_CONFIG_FILE
   Register<::manage_task_map::OperateConfigFileORM>("manage_task_map.OperateConfigFile");
   Register<::manage_task_map::ConfigGroupORM>("manage_task_map.ConfigGroup");
   Register<::manage_task_map::GroupConfigRelationORM>("manage_task_map.GroupConfigRelation");
   Register<::manage_task_map::RobotGroupRelationORM>("manage_task_map.RobotGroupRelation");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_CONSUMABLE
   Register<::manage_task_map::ConsumableTypeORM>("manage_task_map.ConsumableType");
   Register<::manage_task_map::DeviceConsumableORM>("manage_task_map.DeviceConsumable");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_DAILY_REPORT
   Register<::manage_task_map::DailyReportORM>("manage_task_map.DailyReport");
   Register<::manage_task_map::RobotDailyReportORM>("manage_task_map.RobotDailyReport");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_DIAGNOSTIC
   Register<::manage_task_map::DiagEventInfoORM>("manage_task_map.DiagEventInfo");
   Register<::manage_task_map::LastDiagEventTimeORM>("manage_task_map.LastDiagEventTime");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_EDIT_LAYOUT
   Register<::manage_task_map::EditLayoutsORM>("manage_task_map.EditLayouts");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_IOT_DEVICE
   Register<::manage_task_map::IotDeviceORM>("manage_task_map.IotDevice");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_IOT_VENDOR
   Register<::manage_task_map::IotVendorORM>("manage_task_map.IotVendor");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_LIVE_TOKEN
   Register<::manage_task_map::LiveTokenORM>("manage_task_map.LiveToken");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_MAP
   Register<::manage_task_map::MapDataORM>("manage_task_map.MapData");
   Register<::manage_task_map::MapZoneRelationORM>("manage_task_map.MapZoneRelation");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_POI
   Register<::manage_task_map::PointOfInterestORM>("manage_task_map.PointOfInterest");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_ROBOT_LOCATION
   Register<::manage_task_map::RobotLocationORM>("manage_task_map.RobotLocation");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_SEG
   Register<::manage_task_map::SegORM>("manage_task_map.Seg");
   Register<::manage_task_map::SegPoiRelationORM>("manage_task_map.SegPoiRelation");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_SESSION
   Register<::manage_task_map::SessionInfoORM>("manage_task_map.SessionInfo");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_SUB_TASK
   Register<::manage_task_map::SubTaskORM>("manage_task_map.SubTask");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_TASK
   Register<::manage_task_map::TaskORM>("manage_task_map.Task");
   Register<::manage_task_map::SubTaskRelationORM>("manage_task_map.SubTaskRelation");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_TASK_REPORT
   Register<::manage_task_map::TaskReportORM>("manage_task_map.TaskReport");
   Register<::manage_task_map::SubTaskReportORM>("manage_task_map.SubTaskReport");
   Register<::manage_task_map::SubTaskTraceORM>("manage_task_map.SubTaskTrace");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_TASK_SCHEDULE
   Register<::manage_task_map::TaskScheduleORM>("manage_task_map.TaskSchedule");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_UPDOWN_SYNC_TASK
   Register<::updown_trans_task::UpDownSyncTaskInfoORM>("updown_trans_task.UpDownSyncTaskInfo");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_WATER_DATA
   Register<::manage_task_map::DirtyDetectDataORM>("manage_task_map.DirtyDetectData");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_WORK_ORDER
   Register<::manage_task_map::WorkOrderORM>("manage_task_map.WorkOrder");
-#endif
-#ifdef BROVIN_HAVE_OPERATE_ZONE
   Register<::manage_task_map::ZoneInfoORM>("manage_task_map.ZoneInfo");
   Register<::manage_task_map::ZoneDataORM>("manage_task_map.ZoneData");
   Register<::manage_task_map::CompartmentDataControllerORM>("manage_task_map.CompartmentDataController");
   Register<::manage_task_map::ZoneVerificationORM>("manage_task_map.ZoneVerification");
-#endif
 }
 
 const FileDescriptor* FindFile(const std::string& path) { return test::FindSchemaFile(path); }
@@ -544,13 +411,14 @@ void CountService(const FileDescriptor& file, Totals& t) {
 
 TEST(RecordTemplateTest, EveryRecordFileAndTheTotals) {
   Totals t;
-  std::vector<std::string> missing;
-  const std::string go_package = FindFile("cloud/operate_alert.proto")->options().go_package();
+  const FileDescriptor* alert = FindFile("cloud/operate_alert.proto");
+  ASSERT_NE(alert, nullptr) << "cloud/operate_alert.proto is not in the generated pool";
+  const std::string go_package = alert->options().go_package();
   for (const FileSizes& want : kFiles) {
     SCOPED_TRACE(want.path);
     const FileDescriptor* file = FindFile(want.path);
     if (file == nullptr) {
-      missing.push_back(want.path);
+      ADD_FAILURE() << want.path << " is not in the generated pool";
       continue;
     }
     EXPECT_EQ(file->package(), std::string_view(want.path).find("updown") == std::string_view::npos
@@ -586,11 +454,6 @@ TEST(RecordTemplateTest, EveryRecordFileAndTheTotals) {
     t.default_keys += per_file.default_keys, t.binary_keys += per_file.binary_keys;
     t.bare_keys += per_file.bare_keys, t.auto_keys += per_file.auto_keys, t.indexed += per_file.indexed;
     t.blob += per_file.blob, t.tinyblob += per_file.tinyblob, t.text += per_file.text, t.bytes += per_file.bytes;
-  }
-  if (!missing.empty()) {
-    std::string names;
-    for (const std::string& m : missing) names += " " + m;
-    GTEST_SKIP() << missing.size() << " record files are not built here; totals not checked:" << names;
   }
   EXPECT_EQ(t.records, 44);
   EXPECT_EQ(t.lists, 43);
@@ -635,7 +498,10 @@ TEST(RecordTemplateTest, EveryRecord) {
   for (const RecordRow& r : kRecords) {
     SCOPED_TRACE(r.message);
     const FileDescriptor* file = FindFile(r.file);
-    if (file == nullptr) continue;  // counted as missing above
+    if (file == nullptr) {
+      ADD_FAILURE() << r.file << " is not in the generated pool";
+      continue;
+    }
     const Descriptor* record = file->FindMessageTypeByName(std::string(r.message).substr(file->package().size() + 1));
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->options().GetExtension(ormopt::record).ormable());
@@ -668,12 +534,12 @@ TEST(RecordTemplateTest, EveryRecord) {
       EXPECT_EQ(file->FindMessageTypeByName("List" + e + "Req"), nullptr);
     }
 
-    // The operations and their routes.
+    // The operations and their routes; one the record does not offer is absent.
     const auto* service = file->service(0);
     const struct {
       std::string name;
       const char* word;
-      bool present;
+      bool offered;
     } ops[] = {{"Create" + e, "create", true},
                {r.read, "read", true},
                {"Update" + e, "update", !trace},
@@ -681,7 +547,7 @@ TEST(RecordTemplateTest, EveryRecord) {
                {"List" + e, "list", !controller}};
     for (const auto& op : ops) {
       const MethodDescriptor* m = service->FindMethodByName(op.name);
-      if (!op.present) {
+      if (!op.offered) {
         EXPECT_EQ(m, nullptr) << op.name;
         continue;
       }
@@ -696,7 +562,7 @@ TEST(RecordTemplateTest, EveryRecord) {
 
     // The row: table and every column, each with its quoted identifier.
     auto row = Rows().find(r.message);
-    ASSERT_NE(row, Rows().end()) << "the record's rows are not built here";
+    ASSERT_NE(row, Rows().end()) << "the record has no registered row type";
     EXPECT_EQ(row->second.table, r.table);
     std::vector<std::string_view> got;
     for (const Column& c : row->second.columns) {
