@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 const std::string kTls = BROVIN_TEST_TLS_DIR;
@@ -133,6 +134,9 @@ TEST_F(BrovinCliTest, EachSubcommandSendsItsRequest) {
     EXPECT_EQ(calls[0].method, c.method);
     EXPECT_EQ(calls[0].authority, Address(c.port_offset));
     EXPECT_EQ(Hex(calls[0].request), c.request_hex);
+    // Each call goes out bare: no deadline, no metadata of brovin's own.
+    EXPECT_FALSE(calls[0].has_deadline);
+    EXPECT_THAT(calls[0].metadata, IsEmpty());
   }
 }
 
