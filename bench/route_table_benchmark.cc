@@ -19,7 +19,8 @@ void BM_RouteTableBuild(benchmark::State& state) {
   static std::array<RouteEntry, kHttpRouteCount> slots;
   const long before = bench::AllocationCount();
   for (auto _ : state) {
-    CompileRoutes(kHttpRoutes, slots);
+    util::Status compiled = CompileRoutes(kHttpRoutes, slots);
+    benchmark::DoNotOptimize(compiled);
     benchmark::DoNotOptimize(slots.data());
     benchmark::ClobberMemory();
   }

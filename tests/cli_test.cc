@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 const std::string kTls = BROVIN_TEST_TLS_DIR;
@@ -133,6 +134,9 @@ TEST_F(BrovinCliTest, EachSubcommandSendsItsRequest) {
     EXPECT_EQ(calls[0].method, c.method);
     EXPECT_EQ(calls[0].authority, Address(c.port_offset));
     EXPECT_EQ(Hex(calls[0].request), c.request_hex);
+    // Each call goes out bare: no deadline, no metadata of brovin's own.
+    EXPECT_FALSE(calls[0].has_deadline);
+    EXPECT_THAT(calls[0].metadata, IsEmpty());
   }
 }
 
@@ -316,6 +320,13 @@ TEST_F(BrovinCliTest, UnusableCaBundleIsAConnectionError) {
   const std::string fifo = ::testing::TempDir() + "brovin-fifo-ca.pem";  // no writer: never opened blocking
   ::unlink(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The server's CA after a NUL byte: gRPC would stop reading at the NUL.
+  std::string error;
+  const std::string ca = ReadTextFile(kTls + "/ca.pem", &error);
+  const std::string other_ca = ReadTextFile(kTls + "/other-ca.pem", &error);
+  ASSERT_EQ(error, "");
+  const std::string nul_first = TempFile("brovin-nul-first-ca.pem", std::string(1, '\0') + ca);
+  const std::string nul_between = TempFile("brovin-nul-between-ca.pem", other_ca + std::string(1, '\0') + ca);
   const struct {
     std::vector<std::string> args;
     std::string bundle;
@@ -329,6 +340,9 @@ TEST_F(BrovinCliTest, UnusableCaBundleIsAConnectionError) {
       // Endless: read whole, it would exhaust memory.
       {{"trigger"}, "/dev/zero", "/dev/zero: not a regular file", "Usage: brovin trigger"},
       {{"upload"}, fifo, fifo + ": not a regular file", "Usage: brovin upload"},
+      {{"trigger"}, nul_first, nul_first + ": holds a NUL byte", "Usage: brovin trigger"},
+      {{"aptly-new", "-p", "p", "-v", "1"}, nul_between, nul_between + ": holds a NUL byte",
+       "Usage: brovin aptly-new"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

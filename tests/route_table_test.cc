@@ -6,11 +6,13 @@
 #include "schemas/cloud/route_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
-#include <thread>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -285,6 +287,50 @@ TEST(RouteTableTest, BuiltOnceAndSharedAcrossThreads) {
   for (const RouteEntry* p : seen) EXPECT_EQ(p, HttpRouteTable().data());
 }
 
+// Routes and slots must be as many; otherwise nothing is written, past the
+// slots or into them.
+TEST(RouteTableTest, RoutesAndSlotsOfDifferentSizesAreRefused) {
+  static constexpr int kOps[] = {2, 0, 2, 1};
+  static constexpr std::string_view kPool[] = {"api", "x"};
+  const httproute::RouteData routes[] = {
+      {"a.proto", "/p.S/A", "GET", "/api/x", "", kOps, kPool, "", true},
+      {"a.proto", "/p.S/B", "POST", "/api/x", "*", kOps, kPool, "", false},
+      {"a.proto", "/p.S/C", "GET", "/api/x", "", kOps, kPool, "", true},
+  };
+  const struct {
+    std::size_t routes;
+    std::size_t slots;
+    const char* error;  // null: accepted
+  } cases[] = {
+      {3, 2, "route count 3 differs from slot count 2"},
+      {2, 3, "route count 2 differs from slot count 3"},
+      {1, 0, "route count 1 differs from slot count 0"},
+      {0, 1, "route count 0 differs from slot count 1"},
+      {3, 3, nullptr},
+      {0, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.routes) + " routes, " + std::to_string(c.slots) + " slots");
+    // More slots than are ever passed: a write past those passed lands in the
+    // rest and is seen here.
+    RouteEntry slots[4];
+    const util::Status status =
+        CompileRoutes(std::span(routes).first(c.routes), std::span(slots).first(c.slots));
+    if (c.error != nullptr) {
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(status.error().ToString(), c.error);
+    } else {
+      ASSERT_TRUE(status.ok()) << status.error().ToString();
+    }
+    for (std::size_t i = 0; i < std::size(slots); ++i) {
+      const bool filled = c.error == nullptr && i < c.slots;
+      EXPECT_EQ(slots[i].data, filled ? &routes[i] : nullptr) << "slot " << i;
+      EXPECT_EQ(slots[i].pattern.segment_count(), filled ? 2u : 0u) << "slot " << i;
+      EXPECT_EQ(slots[i].filter.has_value(), filled && routes[i].filter) << "slot " << i;
+    }
+  }
+}
+
 // A route the compiler rejects ends the table step: nothing after it runs.
 TEST(RouteTableDeathTest, ARejectedRouteEndsTheProcessWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -298,7 +344,7 @@ TEST(RouteTableDeathTest, ARejectedRouteEndsTheProcessWithStatusOne) {
   RouteEntry slots[2];
   EXPECT_EXIT(
       {
-        CompileRoutes(routes, slots);
+        static_cast<void>(CompileRoutes(routes, slots));
         std::fputs("after the step\n", stderr);
         std::_Exit(0);
       },

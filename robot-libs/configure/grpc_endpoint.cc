@@ -99,6 +99,9 @@ bool HasCertificate(const std::string& pem) {
 Result<std::string> LoadCaBundle(std::string_view path) {
   Result<std::string> pem = ReadBundleFile(path);
   if (!pem.ok()) return std::move(pem).error();
+  // gRPC takes the roots as a C string: it would silently drop everything
+  // from the first NUL on, and with it the certificates there.
+  if (pem->find('\0') != std::string::npos) return Error(std::string(path) + ": holds a NUL byte");
   if (!HasCertificate(*pem)) return Error(std::string(path) + ": no PEM certificate found");
   return pem;
 }

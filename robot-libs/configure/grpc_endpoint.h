@@ -43,7 +43,8 @@ struct GrpcEndpoint {
   // The cause names the file and why: "open <path>: <system error>",
   // "read <path>: <system error>" (a directory: "Is a directory"),
   // "<path>: not a regular file" (a FIFO, a device: never opened for a
-  // blocking or endless read), "<path>: larger than 64 MiB", or
+  // blocking or endless read), "<path>: larger than 64 MiB",
+  // "<path>: holds a NUL byte" (gRPC would read the text only up to it), or
   // "<path>: no PEM certificate found". Only the first certificate is
   // decoded here; the text goes to gRPC as it is.
   // When not `secure`, the bundle is not read.

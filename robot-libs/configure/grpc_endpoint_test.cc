@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -41,8 +42,14 @@ TEST(GrpcEndpointTest, UnusableCaBundleIsRefused) {
   // One byte over the limit, sparse: refused before it is read.
   const std::string huge = WriteFile("huge.pem", ca);
   ASSERT_EQ(::truncate(huge.c_str(), (off_t{64} << 20) + 1), 0);
-  const std::string at_limit = WriteFile("at-limit.pem", ca);
-  ASSERT_EQ(::truncate(at_limit.c_str(), off_t{64} << 20), 0);
+  // Exactly the limit, sparse: the zeros past the certificate are NUL bytes,
+  // which gRPC would take for the end of the text.
+  const std::string zero_padded = WriteFile("zero-padded.pem", ca);
+  ASSERT_EQ(::truncate(zero_padded.c_str(), off_t{64} << 20), 0);
+  const std::string nul_first = WriteFile("nul-first.pem", std::string(1, '\0') + ca);
+  const std::string nul_between =
+      WriteFile("nul-between.pem", ReadFile(kTls + "/other-ca.pem") + std::string(1, '\0') + ca);
+  const std::string nul_last = WriteFile("nul-last.pem", ca + std::string(1, '\0'));
   const struct {
     std::string path;
     std::string cause;
@@ -56,6 +63,10 @@ TEST(GrpcEndpointTest, UnusableCaBundleIsRefused) {
       {"/dev/zero", "/dev/zero: not a regular file"},  // endless
       {"/dev/null", "/dev/null: not a regular file"},
       {huge, huge + ": larger than 64 MiB"},
+      {zero_padded, zero_padded + ": holds a NUL byte"},
+      {nul_first, nul_first + ": holds a NUL byte"},
+      {nul_between, nul_between + ": holds a NUL byte"},
+      {nul_last, nul_last + ": holds a NUL byte"},
   };
   for (const auto& c : cases) {
     auto channel = GrpcEndpoint{"127.0.0.1:1", true}.GetGrpcConnection(c.path);
@@ -65,7 +76,10 @@ TEST(GrpcEndpointTest, UnusableCaBundleIsRefused) {
     EXPECT_EQ(channel.error().cause()->ToString(), c.cause);
   }
   // A bundle of exactly the limit is read (its certificate comes first).
+  const std::string at_limit =
+      WriteFile("at-limit.pem", ca + std::string((std::size_t{64} << 20) - ca.size(), '\n'));
   EXPECT_TRUE((GrpcEndpoint{"127.0.0.1:1", true}.GetGrpcConnection(at_limit).ok()));
+  ::unlink(at_limit.c_str());
 }
 
 TEST(GrpcEndpointTest, FirstCertificateAfterOtherBlocksIsFound) {

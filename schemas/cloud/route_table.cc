@@ -2,12 +2,19 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "cloud/http_routes.h"
 
 namespace brovin::cloud {
 
-void CompileRoutes(std::span<const httproute::RouteData> routes, std::span<RouteEntry> slots) {
+util::Status CompileRoutes(std::span<const httproute::RouteData> routes, std::span<RouteEntry> slots) {
+  // Checked before any slot is touched: a caller's sizes decide where the
+  // writes go.
+  if (routes.size() != slots.size()) {
+    return util::Error("route count " + std::to_string(routes.size()) + " differs from slot count " +
+                       std::to_string(slots.size()));
+  }
   for (std::size_t i = 0; i < routes.size(); ++i) {
     const httproute::RouteData& route = routes[i];
     RouteEntry& slot = slots[i];
@@ -20,6 +27,7 @@ void CompileRoutes(std::span<const httproute::RouteData> routes, std::span<Route
       slot.filter.reset();
     }
   }
+  return util::Status::Ok();
 }
 
 std::span<const RouteEntry> HttpRouteTable() {
@@ -27,7 +35,9 @@ std::span<const RouteEntry> HttpRouteTable() {
   // destroyed before exit handlers that might still read it.
   static const std::array<RouteEntry, kHttpRouteCount> table = [] {
     std::array<RouteEntry, kHttpRouteCount> slots;
-    CompileRoutes(kHttpRoutes, slots);
+    // The sizes are equal by the types, so the call cannot refuse them.
+    static_assert(kHttpRoutes.size() == slots.size());
+    static_cast<void>(CompileRoutes(kHttpRoutes, slots));
     return slots;
   }();
   return table;

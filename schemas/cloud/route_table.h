@@ -15,6 +15,7 @@
 
 #include "httproute/pattern.h"
 #include "httproute/route_data.h"
+#include "util/error.h"
 
 namespace brovin::cloud {
 
@@ -36,11 +37,13 @@ struct RouteEntry {
 // happen.
 std::span<const RouteEntry> HttpRouteTable();
 
-// The build's work on given routes and slots of the same size: compiles each
-// route with version 1, its op codes, pool and verb and the colon-verb
-// option, through httproute::RequirePattern, into the slot of the same index.
+// The build's work on given routes and slots: compiles each route with
+// version 1, its op codes, pool and verb and the colon-verb option, through
+// httproute::RequirePattern, into the slot of the same index. Routes and slots
+// must be as many: otherwise the error is
+// "route count <n> differs from slot count <m>" and no slot is touched.
 // HttpRouteTable uses it once; benchmarks call it on scratch slots.
-void CompileRoutes(std::span<const httproute::RouteData> routes, std::span<RouteEntry> slots);
+util::Status CompileRoutes(std::span<const httproute::RouteData> routes, std::span<RouteEntry> slots);
 
 }  // namespace brovin::cloud
 

@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
+#include <grpc/support/time.h>
 #include <grpcpp/security/server_credentials.h>
 #include <grpcpp/server_builder.h>
 #include <grpcpp/support/byte_buffer.h>
@@ -21,6 +23,27 @@ std::string ReadTextFile(const std::string& path, std::string* error) {
   text << in.rdbuf();
   return text.str();
 }
+
+namespace {
+
+// Headers the gRPC runtime of either side writes or reads for every call by
+// itself: HTTP/2 pseudo-headers (":path", ":authority"), those listed here,
+// and grpc-timeout, which the server turns into the deadline. They say
+// nothing about what the calling code asked for, so they are not recorded;
+// any other header is, also one named "grpc-...".
+bool IsTransportHeader(std::string_view key) {
+  static constexpr std::string_view kTransport[] = {
+      "te", "content-type", "user-agent", "grpc-accept-encoding", "accept-encoding", "grpc-encoding",
+      "grpc-timeout",
+  };
+  if (key.starts_with(':')) return true;
+  for (std::string_view name : kTransport) {
+    if (key == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 // Answers each call after reading its one request message.
 class TestServer::Service : public grpc::CallbackGenericService {
@@ -51,10 +74,18 @@ class TestServer::Service : public grpc::CallbackGenericService {
           bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
         }
       }
+      RecordedCall call{context_->method(), context_->host(), std::move(bytes)};
+      // No deadline is the far future of the deadline's clock.
+      const gpr_timespec deadline = context_->raw_deadline();
+      call.has_deadline = gpr_time_cmp(deadline, gpr_inf_future(deadline.clock_type)) != 0;
+      for (const auto& [key, value] : context_->client_metadata()) {
+        const std::string_view name(key.data(), key.size());
+        if (!IsTransportHeader(name)) call.metadata.emplace_back(name, std::string(value.data(), value.size()));
+      }
       grpc::Status reply;
       {
         std::lock_guard<std::mutex> lock(server_->mu_);
-        server_->calls_.push_back({context_->method(), context_->host(), std::move(bytes)});
+        server_->calls_.push_back(std::move(call));
         reply = server_->reply_;
       }
       if (reply.ok()) {

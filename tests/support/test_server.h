@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <grpcpp/generic/async_generic_service.h>
@@ -33,6 +34,12 @@ struct RecordedCall {
   std::string method;     // full method name, "/deploy.BrovinToJumpService/TriggerDeployToJump"
   std::string authority;  // the :authority the client sent, "127.0.0.1:443"
   std::string request;    // the exact request bytes
+  // Whether the caller set a deadline (gRPC sends it as grpc-timeout).
+  bool has_deadline = false;
+  // The metadata the caller's application added, as received: every header
+  // except those the gRPC runtime writes on every call by itself (see
+  // test_server.cc).
+  std::vector<std::pair<std::string, std::string>> metadata;
 };
 
 class TestServer {

@@ -55,14 +55,14 @@ using RunResult = std::optional<Failure>;
 using Connections = std::vector<std::shared_ptr<grpc::Channel>>;
 using RunRoutine = RunResult (*)(const Flags&, Connections&);
 
-struct CommandSpec {
+struct CommandDef {
   const char* name;
   const char* description;
   RunRoutine run;
 };
 
 // One flag of one subcommand; exactly one of int_value and text_value is set.
-struct FlagSpec {
+struct FlagDef {
   std::string_view command;
   const char* names;  // "-e,--env"
   const char* usage;
@@ -71,7 +71,7 @@ struct FlagSpec {
   const char* text_default;
 };
 
-constexpr FlagSpec kFlagTable[] = {
+constexpr FlagDef kFlagTable[] = {
     {"trigger", "-e,--env", "env 0 or 1 or 2", &Flags::env, nullptr, nullptr},
     {"trigger", "-t,--tag", "tag", nullptr, &Flags::tag, ""},
     {"aptly", "-a,--apt", "apt 0 or 1 or 2 or 3 or 4", &Flags::apt, nullptr, nullptr},
@@ -234,7 +234,7 @@ RunResult RunUpload(const Flags& flags, Connections& connections) {
   return std::nullopt;
 }
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandDef kCommands[] = {
     {"trigger", "trigger deploy to jump", RunTrigger},
     {"aptly", "aptly deploy", RunAptly},
     {"aptly-new", "aptly deploy by string target dist/repo", RunAptlyNew},
@@ -248,7 +248,7 @@ void AddFlags(CLI::App& command, Flags& flags) {
   const CLI::Validator not_empty(
       [](std::string& value) { return value.empty() ? std::string("empty value") : std::string(); },
       "");
-  for (const FlagSpec& flag : kFlagTable) {
+  for (const FlagDef& flag : kFlagTable) {
     if (flag.command != command.get_name()) continue;
     CLI::Option* option;
     if (flag.int_value != nullptr) {
@@ -265,8 +265,8 @@ void AddFlags(CLI::App& command, Flags& flags) {
 // Adds the four subcommands, each followed by its flags. Words after a
 // subcommand that are no flags are collected and ignored.
 void InitTrigger(CLI::App& root, Flags& flags, std::vector<std::string>& ignored) {
-  for (const CommandSpec& spec : kCommands) {
-    CLI::App* command = root.add_subcommand(spec.name, spec.description);
+  for (const CommandDef& def : kCommands) {
+    CLI::App* command = root.add_subcommand(def.name, def.description);
     AddFlags(*command, flags);
     command->add_option("args", ignored)->group("");
   }
@@ -283,8 +283,8 @@ const CLI::App* ChosenCommand(const CLI::App& root) {
 }
 
 RunRoutine RoutineOf(const CLI::App& command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (command.get_name() == spec.name) return spec.run;
+  for (const CommandDef& def : kCommands) {
+    if (command.get_name() == def.name) return def.run;
   }
   return nullptr;
 }
