@@ -1,25 +1,14 @@
 #ifndef BROVIN_BENCH_ALLOC_COUNTER_H_
 #define BROVIN_BENCH_ALLOC_COUNTER_H_
 
-// Heap allocations of a benchmark program, counted by a replacement of the
-// global operator new (bench/alloc_counter.cc, linked into the program).
-//
-//   const long before = brovin::bench::AllocationCount();
-//   for (auto _ : state) ...;
-//   brovin::bench::ReportAllocations(state, before);  // counter "allocs"
-
-#include <benchmark/benchmark.h>
+// Heap allocations of a program, counted by a replacement of the global
+// operator new (bench/alloc_counter.cc, linked into the program). Benchmarks
+// report them with bench/alloc_report.h; tests read the count directly.
 
 namespace brovin::bench {
 
 // Allocations made by the whole process so far.
 long AllocationCount();
-
-// Sets the counter "allocs" to the allocations per iteration since `before`.
-inline void ReportAllocations(benchmark::State& state, long before) {
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
-}
 
 }  // namespace brovin::bench
 

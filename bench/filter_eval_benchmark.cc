@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <google/protobuf/text_format.h>
 
-#include "bench/alloc_counter.h"
+#include "bench/alloc_report.h"
 #include "filtertest/subject.pb.h"
 #include "query/filter_eval.h"
 

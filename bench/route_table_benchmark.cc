@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
+#include "bench/alloc_report.h"
 #include "cloud/http_routes.h"
 #include "httproute/pattern.h"
 #include "schemas/cloud/route_table.h"

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
+#include "bench/alloc_report.h"
 #include "robot-libs/gormtype/uuid.h"
 #include "robot-libs/protobuf/uuid.h"
 #include "rpc/errdetails/target_info_json.h"

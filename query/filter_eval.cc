@@ -177,9 +177,10 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
       result = text == operand;
       break;
     case api::StringCondition::MATCH: {
-      const filter_internal::PatternRef re = filter_internal::ThreadCachedPattern(operand);
-      if (!re->ok()) return Error(re->error());
-      result = re->Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+      const filter_internal::PatternRef pattern = filter_internal::ThreadCachedPattern(operand);
+      if (!pattern->ok()) return Error(pattern->error());
+      result = pattern->re().Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED,
+                                   nullptr, 0);
       break;
     }
     // string_view compares as unsigned bytes, lexicographically.

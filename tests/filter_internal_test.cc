@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/alloc_counter.h"
 #include "query/internal/lower_case.h"
 #include "query/internal/regex_cache.h"
 
@@ -54,27 +56,37 @@ TEST(EqualLoweredTest, Table) {
 
 TEST(RegexCacheTest, CompilesOncePerPattern) {
   RegexCache cache(4 * kPatternMemory);
-  std::shared_ptr<const RE2> first = cache.Get("a+b");
+  std::shared_ptr<const Pattern> first = cache.Get("a+b");
   EXPECT_TRUE(first->ok());
   EXPECT_EQ(cache.Get("a+b"), first);
-  std::shared_ptr<const RE2> bad = cache.Get("(");
+  std::shared_ptr<const Pattern> bad = cache.Get("(");
   EXPECT_FALSE(bad->ok());
   EXPECT_EQ(bad->error(), "missing ): (");
   EXPECT_EQ(cache.Get("("), bad);
   EXPECT_EQ(cache.size(), 2u);
 }
 
+// A kept pattern stays charged while anyone holds it, in the map or not;
+// what the holders take is not handed out again.
 TEST(RegexCacheTest, StaysBoundedByMemoryAndKeepsEvictedPatternsAlive) {
-  RegexCache cache(3 * kPatternMemory + 1000);
-  std::shared_ptr<const RE2> held = cache.Get("0p");
-  for (int i = 1; i < 50; ++i) cache.Get(std::to_string(i) + "p");
-  EXPECT_EQ(cache.size(), 3u);
-  EXPECT_LE(cache.charged_bytes(), 3 * kPatternMemory + 1000);
-  EXPECT_TRUE(RE2::FullMatch("0p", *held));
-  // Failed patterns hold little and are counted so: many fit beside them.
+  const std::size_t each = WorstCaseBytes(*CompilePattern("0p"));
+  EXPECT_GT(each, static_cast<std::size_t>(kPatternMemory));
+  RegexCache cache(each + (64 << 10));
+  std::shared_ptr<const Pattern> held = cache.Get("0p");
+  EXPECT_TRUE(held->charged());
+  std::shared_ptr<const Pattern> over = cache.Get("1p");
+  EXPECT_FALSE(over->charged());
+  EXPECT_TRUE(RE2::FullMatch("1p", over->re()));
+  EXPECT_EQ(cache.size(), 0u);  // "0p" evicted, yet alive and charged
+  EXPECT_EQ(cache.charged_bytes(), each);
+  EXPECT_TRUE(RE2::FullMatch("0p", held->re()));
+  held.reset();
+  EXPECT_EQ(cache.charged_bytes(), 0u);
+  EXPECT_TRUE(cache.Get("1p")->charged());
+  // Failed patterns hold their error only and are counted so: many fit.
   for (int i = 0; i < 50; ++i) cache.Get(std::to_string(i) + "(");
-  EXPECT_GT(cache.size(), 50u);
-  EXPECT_LE(cache.charged_bytes(), 3 * kPatternMemory + 1000);
+  EXPECT_EQ(cache.size(), 51u);
+  EXPECT_LT(cache.charged_bytes(), each + 50 * 1024);
 }
 
 TEST(RegexCacheTest, SharedAcrossThreads) {
@@ -84,8 +96,8 @@ TEST(RegexCacheTest, SharedAcrossThreads) {
     threads.emplace_back([&cache, t] {
       for (int i = 0; i < 500; ++i) {
         const std::string pattern = std::to_string((i * 7 + t) % 20) + "x";
-        std::shared_ptr<const RE2> re = cache.Get(pattern);
-        ASSERT_TRUE(RE2::FullMatch(pattern, *re));
+        std::shared_ptr<const Pattern> re = cache.Get(pattern);
+        ASSERT_TRUE(RE2::FullMatch(pattern, re->re()));
       }
     });
   }
@@ -96,28 +108,88 @@ TEST(RegexCacheTest, SharedAcrossThreads) {
 TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreNotKept) {
   RegexCache cache(8 * kPatternMemory);
   // 18 bytes whose program would take megabytes.
-  std::shared_ptr<const RE2> hostile = cache.Get("k1(?:\\pL|\\pN){405}");
+  std::shared_ptr<const Pattern> hostile = cache.Get("k1(?:\\pL|\\pN){405}");
   EXPECT_FALSE(hostile->ok());
   EXPECT_EQ(hostile->error(), "pattern too large - compile failed");
   // Within the budget but large: compiled, used, not kept.
-  std::shared_ptr<const RE2> large = cache.Get("\\pL{10}");
+  std::shared_ptr<const Pattern> large = cache.Get("\\pL{10}");
   ASSERT_TRUE(large->ok());
-  EXPECT_GT(large->ProgramSize(), kMaxKeptProgramSize);
-  EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "abcdey", *large));
+  EXPECT_GT(large->re().ProgramSize(), kMaxKeptProgramSize);
+  EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "abcdey", large->re()));
   EXPECT_NE(cache.Get("\\pL{10}"), large);
   EXPECT_EQ(cache.size(), 1u);  // the failed one
 }
 
+// Limits read from the text, before RE2 parses anything; RE2's own errors
+// pass unchanged.
+TEST(RegexCacheTest, RefusesPatternsOverTheLimitsBeforeParsing) {
+  auto repeat = [](std::string_view piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string too_long = "pattern too long - more than 4096 bytes";
+  const std::string classes = "pattern too large - more than 64 Unicode classes (\\p, \\P)";
+  const std::string repeats = "pattern too large - repetition counts add up to more than 1000";
+  struct Case {
+    std::string pattern;
+    std::string error;  // empty: compiles
+  };
+  const Case cases[] = {
+      {std::string(4096, 'a'), ""},
+      {std::string(4097, 'a'), too_long},
+      {repeat("\\pL", 12000), too_long},
+      {repeat("\\pL{0}", 64), ""},
+      {repeat("\\pL{0}", 65), classes},
+      {repeat("[\\PN\\p{Greek}]", 33), classes},
+      {repeat("\\\\pL", 100), ""},  // an escaped backslash, then "pL"
+      {"a{1000}", ""},
+      {"a{2,1000}", ""},
+      {"a{500}b{501}", repeats},
+      {"(?:a{2,600}){0,1}b{400,}", repeats},
+      {repeat("a{,9}\\{999}", 10), ""},  // literal braces
+      {repeat("(?:\\pL|\\pN){405}", 3), repeats},
+      {"(", "missing ): ("},
+      {"k1(?:\\pL|\\pN){405}", "pattern too large - compile failed"},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<const Pattern> compiled = CompilePattern(c.pattern);
+    EXPECT_EQ(compiled->ok(), c.error.empty()) << c.pattern.substr(0, 40);
+    EXPECT_EQ(compiled->error(), c.error) << c.pattern.substr(0, 40);
+  }
+}
+
 TEST(RegexCacheTest, OrdinaryPatternsHitThisThreadsSlots) {
-  const RE2* first = &*ThreadCachedPattern("^pump-[0-9]+$");
+  const Pattern* first = &*ThreadCachedPattern("^pump-[0-9]+$");
   EXPECT_EQ(&*ThreadCachedPattern("^pump-[0-9]+$"), first);
-  EXPECT_TRUE(RE2::FullMatch("pump-01", *ThreadCachedPattern("^pump-[0-9]+$")));
+  EXPECT_TRUE(RE2::FullMatch("pump-01", ThreadCachedPattern("^pump-[0-9]+$")->re()));
+  // A hit, of a pattern or of a kept error, allocates nothing.
+  const Pattern* bad = &*ThreadCachedPattern("(pump");
+  const long before = bench::AllocationCount();
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(&*ThreadCachedPattern(i % 2 == 0 ? "^pump-[0-9]+$" : "(pump"), i % 2 == 0 ? first : bad);
+  }
+  EXPECT_EQ(bench::AllocationCount() - before, 0);
   // A large program is compiled for each use and owned by the reference.
   PatternRef large = ThreadCachedPattern("\\pL{10}");
   ASSERT_TRUE(large->ok());
   EXPECT_NE(&*ThreadCachedPattern("\\pL{10}"), &*large);
   EXPECT_EQ(&*ThreadCachedPattern("^pump-[0-9]+$"), first);
 }
+
+// Resident memory is measured without AddressSanitizer only: its quarantine
+// keeps freed memory resident.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryMeasurable = false;
+#else
+constexpr bool kResidentMemoryMeasurable = true;
+#endif
+#else
+constexpr bool kResidentMemoryMeasurable = true;
+#endif
 
 // Resident memory of this process, in bytes, after giving freed memory back.
 std::size_t ResidentBytes() {
@@ -128,31 +200,14 @@ std::size_t ResidentBytes() {
   return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// Patterns from requests must not pin memory: 200 hostile ones from eight
-// threads, half with huge programs and half with small programs whose DFAs
-// grow to their budget, leave resident memory within the bound the cache
-// promises: 32 MiB shared, and four slots of 1 MiB per thread that may hold
-// patterns the shared cache has let go. (Before the bound: about 350 MiB.)
-TEST(RegexCacheTest, HostilePatternsFromManyThreadsPinBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's quarantine keeps freed memory resident";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer's quarantine keeps freed memory resident";
-#endif
-#endif
+// The growth of resident memory while eight threads, each having evaluated
+// `per_thread` patterns made by `make(n)` (n distinct over all threads)
+// against `text`, still hold their slots.
+std::size_t ResidentGrowthFromThreads(int per_thread, const std::function<std::string(int)>& make,
+                                      const std::string& text) {
   constexpr int kThreads = 8;
-  constexpr int kPerThread = 25;
-  constexpr std::size_t kBound = std::size_t{64} << 20;
-  std::string text;  // pseudo-random a/b text: the DFA meets ever new states
-  std::uint32_t x = 12345;
-  for (int i = 0; i < (32 << 10); ++i) {
-    x = x * 1103515245 + 12345;
-    text.push_back((x >> 16) & 1 ? 'a' : 'b');
-  }
   ThreadCachedPattern("warm-up");
   const std::size_t before = ResidentBytes();
-
   std::mutex mu;
   std::condition_variable cv;
   int done = 0;
@@ -160,12 +215,9 @@ TEST(RegexCacheTest, HostilePatternsFromManyThreadsPinBoundedMemory) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < kPerThread; ++i) {
-        const std::string n = std::to_string(t * kPerThread + i);
-        const std::string pattern = i % 2 == 0 ? "k" + n + "(?:\\pL|\\pN){405}"
-                                               : "(?:a|b)*a(?:a|b){14}z" + n + "|(?:a|b)*b(?:a|b){14}$";
-        PatternRef re = ThreadCachedPattern(pattern);
-        if (re->ok()) re->Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+      for (int i = 0; i < per_thread; ++i) {
+        PatternRef re = ThreadCachedPattern(make(t * per_thread + i));
+        if (re->ok()) re->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
       }
       // Hold this thread's slots while the memory is measured.
       std::unique_lock<std::mutex> lock(mu);
@@ -185,9 +237,104 @@ TEST(RegexCacheTest, HostilePatternsFromManyThreadsPinBoundedMemory) {
   }
   cv.notify_all();
   for (std::thread& t : threads) t.join();
-  const std::size_t grown = after > before ? after - before : 0;
-  EXPECT_LT(grown, kBound) << "resident memory grew by " << (grown >> 20) << " MiB";
+  return after > before ? after - before : 0;
+}
+
+// Patterns from requests must not pin memory: 200 hostile ones from eight
+// threads, half with huge programs and half with small programs whose DFAs
+// grow to their budget, leave resident memory within the bound the cache
+// promises: 32 MiB for everything kept, slots included. (Before the bound:
+// about 350 MiB.)
+TEST(RegexCacheTest, HostilePatternsFromManyThreadsPinBoundedMemory) {
+  if (!kResidentMemoryMeasurable) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
+  std::string text;  // pseudo-random a/b text: the DFA meets ever new states
+  std::uint32_t x = 12345;
+  for (int i = 0; i < (32 << 10); ++i) {
+    x = x * 1103515245 + 12345;
+    text.push_back((x >> 16) & 1 ? 'a' : 'b');
+  }
+  const std::size_t grown = ResidentGrowthFromThreads(
+      25,
+      [](int n) {
+        std::string pattern = n % 2 == 0 ? "k" : "(?:a|b)*a(?:a|b){14}z";
+        pattern += std::to_string(n);
+        pattern += n % 2 == 0 ? "(?:\\pL|\\pN){405}" : "|(?:a|b)*b(?:a|b){14}$";
+        return pattern;
+      },
+      text);
+  EXPECT_LT(grown, std::size_t{64} << 20) << "resident memory grew by " << (grown >> 20) << " MiB";
   EXPECT_LE(RegexCache::Shared().charged_bytes(), std::size_t{32} << 20);
+}
+
+// RE2 keeps the parsed form of a pattern, which its program budget does not
+// bound (about 8 KB per \pL), also when the program fails. 200 patterns of
+// each shape from eight threads, long ones, failing ones and ones that
+// compile to nothing, leave little behind. (Before the bounds: gigabytes.)
+TEST(RegexCacheTest, ParsedFormsFromManyThreadsPinBoundedMemory) {
+  if (!kResidentMemoryMeasurable) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
+  auto repeat = [](const char* piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string letters = repeat("\\pL", 12000);
+  const std::string nothing = repeat("\\pL{0}", 12000);
+  const std::string failing = repeat("\\pL", 64);  // within the limits, over the program budget
+  const std::size_t grown = ResidentGrowthFromThreads(
+      100,
+      [&](int n) {
+        const std::string id = std::to_string(n / 4);
+        switch (n % 4) {
+          case 0: return "k" + id + "(?:\\pL|\\pN){405}";
+          case 1: return id + letters;
+          case 2: return id + nothing;
+          default: return id + failing;
+        }
+      },
+      "a small blue widget with a steel handle");
+  EXPECT_LT(grown, std::size_t{48} << 20) << "resident memory grew by " << (grown >> 20) << " MiB";
+  EXPECT_LE(RegexCache::Shared().charged_bytes(), std::size_t{32} << 20);
+}
+
+// The peak of resident memory since `Reset`, from the kernel's high-water
+// mark.
+class PeakResident {
+ public:
+  PeakResident() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base_ = HighWater();
+  }
+  std::size_t grown() const {
+    const std::size_t now = HighWater();
+    return now > base_ ? now - base_ : 0;
+  }
+
+ private:
+  static std::size_t HighWater() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) << 10;
+    }
+    return 0;
+  }
+  std::size_t base_;
+};
+
+// One evaluation of a 36 KB pattern: refused before RE2 parses it. (Before
+// the bound: a peak of about 366 MiB.)
+TEST(RegexCacheTest, OneLongPatternPeaksLow) {
+  if (!kResidentMemoryMeasurable) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
+  std::string pattern;
+  for (int i = 0; i < 12000; ++i) pattern += "\\pL";
+  const std::string text = "a small blue widget with a steel handle";
+  const PeakResident peak;
+  PatternRef re = ThreadCachedPattern(pattern);
+  const bool matched = re->ok() && re->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+  EXPECT_LT(peak.grown(), std::size_t{64} << 20) << "peak grew by " << (peak.grown() >> 20) << " MiB";
+  EXPECT_FALSE(matched);
+  EXPECT_EQ(re->error(), "pattern too long - more than 4096 bytes");
 }
 
 }  // namespace

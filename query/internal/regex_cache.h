@@ -4,13 +4,27 @@
 // Compiled MATCH patterns, kept by pattern text so that a filter evaluated
 // against many values compiles its pattern once.
 //
-// Patterns come from requests, so what one may cost is bounded: each is
-// compiled with a memory budget (kPatternMemory: its program and the DFA
-// caches RE2 fills while matching), a pattern over that budget fails with
-// RE2's error ("pattern too large - compile failed") as a bad pattern does,
-// and only small programs are kept at all. A large program is compiled for
-// the evaluation at hand and freed after it.
+// Patterns come from requests, so what one may cost is bounded at three
+// points:
+//  - Before RE2 sees it. RE2's parsed form, which its memory budget does not
+//    cover, grows with the text and most with each Unicode class (\pL is
+//    about 8 KB parsed, 30 KB while compiling); its simplified form, built
+//    before the program, grows with the repetition counts. A pattern longer
+//    than kMaxPatternBytes, with more than kMaxUnicodeClasses class escapes
+//    or with repetition counts adding up to more than kMaxRepeatTotal is
+//    refused like one that does not compile. Within these limits one
+//    evaluation peaks at a few MiB and takes milliseconds.
+//  - While compiling: the program and the DFA caches RE2 fills while
+//    matching have the budget kPatternMemory; a pattern over it fails with
+//    RE2's error ("pattern too large - compile failed").
+//  - While kept: every pattern the cache keeps, in its map or in a thread's
+//    slots, is charged against one budget at the most it can hold (text,
+//    parsed form, program and DFA caches), and its charge is released when
+//    the last holder lets go. Large programs are compiled for the evaluation
+//    at hand and freed after it; a pattern that fails keeps its error text
+//    only.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,34 +42,75 @@ inline constexpr std::int64_t kPatternMemory = std::int64_t{1} << 20;
 // Programs of more instructions than this are never kept. "\pL" alone is
 // about 1,200; ordinary filter patterns are a few dozen.
 inline constexpr int kMaxKeptProgramSize = 2000;
+// Limits checked on the text before RE2 parses it. Ordinary filter patterns
+// are at most a few hundred bytes with a handful of classes and counts.
+inline constexpr std::size_t kMaxPatternBytes = 4096;
+inline constexpr std::size_t kMaxUnicodeClasses = 64;  // \p and \P escapes
+inline constexpr std::size_t kMaxRepeatTotal = 1000;   // sum of the {n,m} bounds
+
+// A MATCH pattern ready for use: its compiled form, or the error that
+// refused it.
+class Pattern {
+ public:
+  Pattern(std::string_view text, std::string error) : text_(text), error_(std::move(error)) {}
+  Pattern(std::string_view text, std::unique_ptr<const RE2> re) : text_(text), re_(std::move(re)) {}
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+  ~Pattern();
+
+  bool ok() const { return re_ != nullptr; }
+  // Only when ok().
+  const RE2& re() const { return *re_; }
+  // Empty when ok().
+  const std::string& error() const { return error_; }
+  const std::string& text() const { return text_; }
+  // Whether a cache's budget counts this pattern (until it is destroyed).
+  bool charged() const { return account_ != nullptr; }
+
+ private:
+  friend class RegexCache;
+
+  std::string text_;
+  std::unique_ptr<const RE2> re_;
+  std::string error_;
+  std::shared_ptr<std::atomic<std::size_t>> account_;
+  std::size_t charge_ = 0;
+};
+
+// The error for a pattern over the limits above, empty when within them.
+std::string PatternLimitError(std::string_view pattern);
 
 // `pattern` compiled with the budget above, RE2's logging off (the caller
-// reports the error). Never null.
-std::shared_ptr<const RE2> CompilePattern(std::string_view pattern);
+// reports the error); a pattern over the limits is refused without being
+// parsed. Never null; never charged.
+std::shared_ptr<Pattern> CompilePattern(std::string_view pattern);
 
-// What keeping `re` may cost at most: the whole budget for a compiled
-// pattern, whose DFA caches grow with use; little for a failed one.
-std::size_t WorstCaseBytes(std::string_view pattern, const RE2& re);
+// The most keeping `compiled` may cost: for a compiled pattern its text,
+// a bound on its parsed form and the whole program budget, whose DFA caches
+// grow with use; for a failed one its text and error.
+std::size_t WorstCaseBytes(const Pattern& compiled);
 
-// A map from pattern text to its compiled form, bounded by the memory its
-// entries may hold (each counted at WorstCaseBytes), not by their number.
-// Patterns that fail to compile are kept too (with !ok() and their error()).
-// When full, arbitrary entries make room for the new one; entries still in
-// use by a caller stay alive through their shared_ptr. Compilation happens
-// outside the lock. Thread-safe.
+// A map from pattern text to its compiled form. Every pattern it hands out
+// as kept stays charged at WorstCaseBytes against max_bytes until its last
+// holder (the map, a thread's slot, a caller) lets go; when the budget is
+// full, arbitrary map entries make room, and a pattern that still does not
+// fit is handed out uncharged (to be used and freed). Patterns that fail to
+// compile are kept as their error; patterns refused by the limits and large
+// programs are never kept. Compilation happens outside the lock.
+// Thread-safe. Charged patterns may outlive the cache.
 class RegexCache {
  public:
   explicit RegexCache(std::size_t max_bytes) : max_bytes_(max_bytes) {}
   RegexCache(const RegexCache&) = delete;
   RegexCache& operator=(const RegexCache&) = delete;
 
-  // The compiled `pattern`. Never null. A program larger than
-  // kMaxKeptProgramSize is returned without being kept.
-  std::shared_ptr<const RE2> Get(std::string_view pattern);
+  // The compiled `pattern`. Never null; charged() when kept.
+  std::shared_ptr<const Pattern> Get(std::string_view pattern);
 
   std::size_t size() const;
-  // The sum of WorstCaseBytes over the entries; at most max_bytes.
-  std::size_t charged_bytes() const;
+  // The sum of WorstCaseBytes over the kept patterns still alive anywhere;
+  // at most max_bytes.
+  std::size_t charged_bytes() const { return account_->load(); }
 
   // The process-wide cache used by filter evaluation (32 MiB).
   static RegexCache& Shared();
@@ -65,15 +120,12 @@ class RegexCache {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
-  struct Entry {
-    std::shared_ptr<const RE2> compiled;
-    std::size_t bytes;
-  };
 
   const std::size_t max_bytes_;
+  const std::shared_ptr<std::atomic<std::size_t>> account_ = std::make_shared<std::atomic<std::size_t>>(0);
   mutable std::mutex mu_;
-  std::size_t bytes_ = 0;
-  std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+  // Keyed by the pattern's own text.
+  std::unordered_map<std::string_view, std::shared_ptr<const Pattern>, Hash, std::equal_to<>> entries_;
 };
 
 // A compiled pattern for one evaluation: either one of this thread's kept
@@ -81,20 +133,21 @@ class RegexCache {
 // kThreadPatterns other patterns) or one that is not kept, owned here.
 class PatternRef {
  public:
-  explicit PatternRef(const RE2* kept) : re_(kept) {}
-  explicit PatternRef(std::shared_ptr<const RE2> owned) : re_(owned.get()), owned_(std::move(owned)) {}
+  explicit PatternRef(const Pattern* kept) : pattern_(kept) {}
+  explicit PatternRef(std::shared_ptr<const Pattern> owned) : pattern_(owned.get()), owned_(std::move(owned)) {}
 
-  const RE2& operator*() const { return *re_; }
-  const RE2* operator->() const { return re_; }
+  const Pattern& operator*() const { return *pattern_; }
+  const Pattern* operator->() const { return pattern_; }
 
  private:
-  const RE2* re_;
-  std::shared_ptr<const RE2> owned_;
+  const Pattern* pattern_;
+  std::shared_ptr<const Pattern> owned_;
 };
 
 // The compiled `pattern` from the few patterns this thread used last (no
 // lock, no hashing, no allocation), else from RegexCache::Shared(). Only
-// kept patterns enter this thread's slots.
+// charged patterns enter this thread's slots, so the slots count against
+// the shared budget.
 inline constexpr int kThreadPatterns = 4;
 PatternRef ThreadCachedPattern(std::string_view pattern);
 
