@@ -82,7 +82,7 @@ const std::set<std::string>& StandardMacros() {
     // INT8_MIN, UINT_LEAST16_MAX, INT64_C, ...; PRId8, SCNxFAST64, PRIuMAX, ...
     std::vector<std::string> widths = {"MAX", "PTR"};
     for (const char* bits : {"8", "16", "32", "64"}) {
-      for (const std::string kind : {"", "LEAST", "FAST"}) {
+      for (const std::string& kind : std::vector<std::string>{"", "LEAST", "FAST"}) {
         widths.push_back(kind + bits);
         const std::string infix = kind.empty() ? bits : "_" + kind + bits;
         set->insert("INT" + infix + "_MIN");
