@@ -156,6 +156,27 @@ TEST_F(OrmGeneratorTest, UnknownFieldShapesFailWithTheirPlace) {
        "bad.proto: R.u: unknown tag \"Default:0\" in column type"},
       {"repeated int32 r = 1 [(ormopt.column) = {ignore: true, type: \"blob\"}];",
        "bad.proto: R.r: a column option with ignore: true takes no other setting"},
+      // Names the preprocessor or the C++ implementation would take.
+      {"int32 EOF = 1;", "bad.proto: R.EOF: row field name EOF is a macro of the C++ standard library; rename the "
+                         "field"},
+      {"int32 NULL = 1;", "bad.proto: R.NULL: row field name NULL is a macro of the C++ standard library"},
+      {"int32 INT_MAX = 1;", "bad.proto: R.INT_MAX: row field name INT_MAX is a macro of the C++ standard library"},
+      {"int32 UINT64_C = 1;", "bad.proto: R.UINT64_C: row field name UINT64_C is a macro of the C++ standard library"},
+      {"int32 PRIdLEAST32 = 1;", "bad.proto: R.PRIdLEAST32: row field name PRIdLEAST32 is a macro of the C++ standard "
+                                 "library"},
+      {"string assert = 1;", "bad.proto: R.assert: accessor name assert is a macro of the C++ standard library"},
+      {"string stderr = 1;", "bad.proto: R.stderr: accessor name stderr is a macro of the C++ standard library"},
+      {"int32 GOOGLE_LOG = 1;", "bad.proto: R.GOOGLE_LOG: row field name GOOGLE_LOG has the prefix of a library's "
+                                "macros; rename the field"},
+      {"int32 _IOFBF = 1;", "bad.proto: R._IOFBF: row field name _IOFBF is reserved to the C++ implementation; "
+                            "rename the field"},
+      {"int32 a___b = 1;", "bad.proto: R.a___b: row field name A__B is reserved to the C++ implementation"},
+      {"string visit_columns = 1;", "bad.proto: R.visit_columns: row field name VisitColumns is reserved"},
+      // The row type carries these texts as literals, which a NUL would cut.
+      {"utils.UUID u = 1 [(ormopt.column) = {type: \"binary(16)\\000;x\"}];",
+       "bad.proto: R.u: column type \"binary(16)\\000;x\" holds control character 0x00"},
+      {"int32 n = 1 [(ormopt.column) = {index: \"idx\\nx\"}];",
+       "bad.proto: R.n: index name \"idx\\nx\" holds control character 0x0a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -164,6 +185,29 @@ TEST_F(OrmGeneratorTest, UnknownFieldShapesFailWithTheirPlace) {
     EXPECT_NE(Run("bad.proto"), 0);
     EXPECT_THAT(stderr_, HasSubstr(c.error));
   }
+}
+
+// The generated code declares names of its own beside the row fields
+// (VisitColumns' template parameter was F, the row field of `f`); fields
+// bearing the names of the generated code's locals and parameters compile.
+TEST_F(OrmGeneratorTest, RowTypeCompilesWhateverItsFieldNames) {
+  WriteProto("names.proto", std::string(kHeader) + R"pb(
+message Names {
+  option (ormopt.record) = {ormable: true};
+  int32 f = 1;
+  string std = 2;
+  int64 pb = 3;
+  bool row = 4;
+  float out = 5;
+  int32 ctx = 6;
+  string visitor_type = 7;
+  int32 k_columns = 8;
+  int32 names_o_r_m = 9;
+}
+)pb");
+  ASSERT_EQ(RunAll({"names.proto"}, "", /*cpp=*/true), 0) << stderr_;
+  EXPECT_THAT(Output("names.orm.pb.h"), HasSubstr("  std::int32_t F = 0;\n"));
+  EXPECT_EQ(CompileOutput("names.orm.pb.cc"), 0) << stderr_;
 }
 
 // proto3 already refuses such pairs by their JSON names; proto2 does not.

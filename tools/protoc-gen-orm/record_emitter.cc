@@ -128,9 +128,11 @@ void RecordEmitter::EmitHeader(Printer& p) const {
   p.Print("}};\n"
           "\n"
           "// Calls f(kColumns[i], field i) for every column, in kColumns order.\n");
+  // The names declared here begin with a lower-case letter, which no row
+  // field name does: they cannot hide a row field.
   for (const char* qualifier : {" const", ""}) {
-    p.Print("template <typename F>\n"
-            "void VisitColumns(F&& f)$q$ {\n",
+    p.Print("template <typename visitor_type>\n"
+            "void VisitColumns(visitor_type&& f)$q$ {\n",
             "q", qualifier);
     p.Indent();
     for (size_t i = 0; i < model_.columns.size(); ++i) {

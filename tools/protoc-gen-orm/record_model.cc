@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/stubs/strutil.h>
 
 #include "orm/options.pb.h"
 #include "tools/protoc-gen-orm/column_name.h"
+#include "tools/protoc-gen-orm/printable.h"
 
 namespace brovin::ormgen {
 namespace {
@@ -12,10 +17,106 @@ namespace {
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 
-// Members of every row type besides its fields.
+// Members of every row type besides its fields. kColumns needs no entry: a
+// row field name never begins with a lower-case letter.
 const std::set<std::string>& ReservedRowNames() {
   static const auto* names = new std::set<std::string>{"TableName", "VisitColumns"};
   return *names;
+}
+
+// The macros of the C++ standard library's C headers (<cassert> to
+// <cwctype>), which the generated code includes through <string> and the
+// protobuf headers. A row field or accessor of such a name would be replaced
+// by the preprocessor. Upper-case names matter for row fields ("EOF"), the
+// lower-case ones for accessors (a field "assert" has the accessor assert()).
+// Platform extensions (POSIX's PATH_MAX, glibc's SYS_read, ...) are not listed:
+// they vary by system, and a clash with one still fails where the generated
+// code is compiled.
+const std::set<std::string>& StandardMacros() {
+  static const auto* names = [] {
+    auto* set = new std::set<std::string>{
+        // <cassert>, <cstdarg>, <csetjmp>, <cstddef>
+        "assert", "va_arg", "va_copy", "va_end", "va_start", "setjmp", "NULL", "offsetof",
+        // <cerrno>
+        "errno", "E2BIG", "EACCES", "EADDRINUSE", "EADDRNOTAVAIL", "EAFNOSUPPORT", "EAGAIN", "EALREADY", "EBADF",
+        "EBADMSG", "EBUSY", "ECANCELED", "ECHILD", "ECONNABORTED", "ECONNREFUSED", "ECONNRESET", "EDEADLK",
+        "EDESTADDRREQ", "EDOM", "EEXIST", "EFAULT", "EFBIG", "EHOSTUNREACH", "EIDRM", "EILSEQ", "EINPROGRESS",
+        "EINTR", "EINVAL", "EIO", "EISCONN", "EISDIR", "ELOOP", "EMFILE", "EMLINK", "EMSGSIZE", "ENAMETOOLONG",
+        "ENETDOWN", "ENETRESET", "ENETUNREACH", "ENFILE", "ENOBUFS", "ENODATA", "ENODEV", "ENOENT", "ENOEXEC",
+        "ENOLCK", "ENOLINK", "ENOMEM", "ENOMSG", "ENOPROTOOPT", "ENOSPC", "ENOSR", "ENOSTR", "ENOSYS", "ENOTCONN",
+        "ENOTDIR", "ENOTEMPTY", "ENOTRECOVERABLE", "ENOTSOCK", "ENOTSUP", "ENOTTY", "ENXIO", "EOPNOTSUPP",
+        "EOVERFLOW", "EOWNERDEAD", "EPERM", "EPIPE", "EPROTO", "EPROTONOSUPPORT", "EPROTOTYPE", "ERANGE", "EROFS",
+        "ESPIPE", "ESRCH", "ETIME", "ETIMEDOUT", "ETXTBSY", "EWOULDBLOCK", "EXDEV",
+        // <cfenv>
+        "FE_ALL_EXCEPT", "FE_DFL_ENV", "FE_DIVBYZERO", "FE_DOWNWARD", "FE_INEXACT", "FE_INVALID", "FE_OVERFLOW",
+        "FE_TONEAREST", "FE_TOWARDZERO", "FE_UNDERFLOW", "FE_UPWARD",
+        // <cfloat> (the FLT_, DBL_ and LDBL_ families are added below)
+        "DECIMAL_DIG", "FLT_EVAL_METHOD", "FLT_RADIX", "FLT_ROUNDS",
+        // <climits>
+        "CHAR_BIT", "CHAR_MAX", "CHAR_MIN", "INT_MAX", "INT_MIN", "LLONG_MAX", "LLONG_MIN", "LONG_MAX", "LONG_MIN",
+        "MB_LEN_MAX", "SCHAR_MAX", "SCHAR_MIN", "SHRT_MAX", "SHRT_MIN", "UCHAR_MAX", "UINT_MAX", "ULLONG_MAX",
+        "ULONG_MAX", "USHRT_MAX",
+        // <clocale>
+        "LC_ALL", "LC_COLLATE", "LC_CTYPE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+        // <cmath>
+        "FP_FAST_FMA", "FP_FAST_FMAF", "FP_FAST_FMAL", "FP_ILOGB0", "FP_ILOGBNAN", "FP_INFINITE", "FP_NAN",
+        "FP_NORMAL", "FP_SUBNORMAL", "FP_ZERO", "HUGE_VAL", "HUGE_VALF", "HUGE_VALL", "INFINITY", "NAN",
+        "MATH_ERREXCEPT", "MATH_ERRNO", "math_errhandling",
+        // <csignal>
+        "SIGABRT", "SIGFPE", "SIGILL", "SIGINT", "SIGSEGV", "SIGTERM", "SIG_DFL", "SIG_ERR", "SIG_IGN",
+        // <cstdint> (the sized families are added below)
+        "INTMAX_MIN", "INTMAX_MAX", "UINTMAX_MAX", "INTMAX_C", "UINTMAX_C", "INTPTR_MIN", "INTPTR_MAX",
+        "UINTPTR_MAX", "PTRDIFF_MIN", "PTRDIFF_MAX", "SIZE_MAX", "SIG_ATOMIC_MIN", "SIG_ATOMIC_MAX", "WCHAR_MIN",
+        "WCHAR_MAX", "WINT_MIN", "WINT_MAX",
+        // <cstdio>
+        "BUFSIZ", "EOF", "FILENAME_MAX", "FOPEN_MAX", "L_tmpnam", "SEEK_CUR", "SEEK_END", "SEEK_SET", "TMP_MAX",
+        "stderr", "stdin", "stdout",
+        // <cstdlib>, <ctime>, <cwchar>, <cwctype>
+        "EXIT_FAILURE", "EXIT_SUCCESS", "MB_CUR_MAX", "RAND_MAX", "CLOCKS_PER_SEC", "TIME_UTC", "WEOF"};
+    for (const char* type : {"FLT", "DBL", "LDBL"}) {
+      for (const char* limit : {"DECIMAL_DIG", "DIG", "EPSILON", "HAS_SUBNORM", "MANT_DIG", "MAX", "MAX_10_EXP",
+                                "MAX_EXP", "MIN", "MIN_10_EXP", "MIN_EXP", "TRUE_MIN"}) {
+        set->insert(std::string(type) + "_" + limit);
+      }
+    }
+    // INT8_MIN, UINT_LEAST16_MAX, INT64_C, ...; PRId8, SCNxFAST64, PRIuMAX, ...
+    std::vector<std::string> widths = {"MAX", "PTR"};
+    for (const char* bits : {"8", "16", "32", "64"}) {
+      for (const std::string& kind : std::vector<std::string>{"", "LEAST", "FAST"}) {
+        widths.push_back(kind + bits);
+        const std::string infix = kind.empty() ? bits : "_" + kind + bits;
+        set->insert("INT" + infix + "_MIN");
+        set->insert("INT" + infix + "_MAX");
+        set->insert("UINT" + infix + "_MAX");
+      }
+      set->insert(std::string("INT") + bits + "_C");
+      set->insert(std::string("UINT") + bits + "_C");
+    }
+    for (const std::string& width : widths) {
+      for (char conversion : std::string("diouxX")) {
+        set->insert("PRI" + std::string(1, conversion) + width);
+        if (conversion != 'X') set->insert("SCN" + std::string(1, conversion) + width);
+      }
+    }
+    return set;
+  }();
+  return *names;
+}
+
+// Names the C++ implementation keeps for itself, its macros among them
+// (__GNUC__, _IOFBF, ...): a leading underscore and upper-case letter, or
+// two underscores anywhere.
+bool IsImplementationName(const std::string& name) {
+  return (name.size() > 1 && name[0] == '_' && ((name[1] >= 'A' && name[1] <= 'Z') || name[1] == '_')) ||
+         name.find("__") != std::string::npos;
+}
+
+// Macros of the libraries the generated code includes: protobuf's and ours.
+bool HasLibraryMacroPrefix(const std::string& name) {
+  for (const char* prefix : {"GOOGLE_", "PROTOBUF_", "BROVIN_"}) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
 }
 
 bool IsCppKeyword(const std::string& name) {
@@ -138,6 +239,33 @@ bool CheckTypeTags(const FieldDescriptor& field, const std::string& type, std::s
   return true;
 }
 
+// Fails on a control character in option text the row type carries as a
+// literal: a NUL would end the literal early, and no column type or index
+// name of SQL holds one.
+bool CheckPrintable(const FieldDescriptor& field, const char* what, const std::string& text, std::string* error) {
+  const std::string control = FindControlCharacter(text);
+  if (control.empty()) return true;
+  return Fail(field, std::string(what) + " \"" + google::protobuf::CEscape(text) + "\" holds " + control, error);
+}
+
+// Fails on a name of the generated code that the preprocessor or the C++
+// implementation would take.
+bool CheckCppName(const FieldDescriptor& field, const char* what, const std::string& name, std::string* error) {
+  if (StandardMacros().count(name) > 0) {
+    return Fail(field, std::string(what) + " " + name + " is a macro of the C++ standard library; rename the field",
+                error);
+  }
+  if (HasLibraryMacroPrefix(name)) {
+    return Fail(field, std::string(what) + " " + name + " has the prefix of a library's macros; rename the field",
+                error);
+  }
+  if (IsImplementationName(name)) {
+    return Fail(field, std::string(what) + " " + name + " is reserved to the C++ implementation; rename the field",
+                error);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsRecord(const Descriptor& message) {
@@ -159,7 +287,10 @@ bool BuildRecordModel(const Descriptor& message, RecordModel* model, std::string
     col.field = &field;
     col.row_field = RowFieldName(field.name());
     col.column = ColumnName(col.row_field);
-    if (!CheckTypeTags(field, opt.type(), error)) return false;
+    if (!CheckPrintable(field, "column type", opt.type(), error) ||
+        !CheckPrintable(field, "index name", opt.index(), error) || !CheckTypeTags(field, opt.type(), error)) {
+      return false;
+    }
     col.type = opt.type();
     if (col.type.empty() && col.kind == Kind::kUuid) col.type = "binary(16)";
     if (col.type.empty() && col.kind == Kind::kBytes) col.type = "bytea";
@@ -171,6 +302,10 @@ bool BuildRecordModel(const Descriptor& message, RecordModel* model, std::string
     }
     if (ReservedRowNames().count(col.row_field) > 0 || IsCppKeyword(col.row_field)) {
       return Fail(field, "row field name " + col.row_field + " is reserved; rename the field", error);
+    }
+    if (!CheckCppName(field, "row field name", col.row_field, error) ||
+        !CheckCppName(field, "accessor name", CppFieldName(field), error)) {
+      return false;
     }
     for (const ColumnModel& other : model->columns) {
       if (other.row_field == col.row_field || other.column == col.column) {

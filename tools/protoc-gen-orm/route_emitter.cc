@@ -10,6 +10,7 @@
 #include <google/protobuf/stubs/strutil.h>
 
 #include "google/api/annotations.pb.h"
+#include "tools/protoc-gen-orm/printable.h"
 
 namespace brovin::ormgen {
 namespace {
@@ -26,6 +27,27 @@ std::string Where(const MethodDescriptor& method) {
 bool Fail(const MethodDescriptor& method, const std::string& what, std::string* error) {
   *error = Where(method) + ": " + what;
   return false;
+}
+
+// Rule text as an error message shows it: quoted, with control characters
+// and other bytes escaped, and cut after a screenful.
+std::string Shown(const std::string& text) {
+  constexpr size_t kShown = 128;
+  std::string shown = "\"";
+  shown += google::protobuf::CEscape(text.substr(0, kShown));
+  shown += text.size() > kShown ? "...\"" : "\"";
+  return shown;
+}
+
+// Fails on a control character in rule text: the routes compare and print
+// it as text, and a gateway never receives such a byte in a request line.
+bool CheckPrintable(const MethodDescriptor& method, const char* what, const std::string& text, std::string* error) {
+  const std::string control = FindControlCharacter(text);
+  if (control.empty()) return true;
+  return Fail(method,
+              std::string(what) + " " + Shown(text) + " holds " + control +
+                  "; a route's path and body are printable text",
+              error);
 }
 
 // The method and path of a rule, or false for a rule without a plain method.
@@ -51,7 +73,7 @@ bool MethodAndPath(const MethodDescriptor& method, const google::api::HttpRule& 
 // path.
 bool SplitPath(const MethodDescriptor& method, RouteModel* route, std::string* error) {
   const std::string& path = route->path;
-  const std::string quoted = "path \"" + path + "\"";
+  const std::string quoted = "path " + Shown(path);
   if (path.empty() || path[0] != '/') return Fail(method, quoted + " does not start with \"/\"", error);
   size_t start = 1;
   while (true) {
@@ -80,9 +102,17 @@ bool BuildRoute(const MethodDescriptor& method, const google::api::HttpRule& rul
     return Fail(method, "additional bindings cannot be routed; give the operation one HTTP rule", error);
   }
   if (!MethodAndPath(method, rule, route, error)) return false;
+  if (route->path.size() > kMaxRoutePathBytes) {
+    return Fail(method,
+                "path " + Shown(route->path) + " has " + std::to_string(route->path.size()) +
+                    " bytes; a route path has at most " + std::to_string(kMaxRoutePathBytes),
+                error);
+  }
+  if (!CheckPrintable(method, "path", route->path, error)) return false;
   route->body = rule.body();
+  if (!CheckPrintable(method, "body", route->body, error)) return false;
   if (!route->body.empty() && route->body != "*") {
-    return Fail(method, "body \"" + route->body + "\" names a field; use body \"*\" or no body", error);
+    return Fail(method, "body " + Shown(route->body) + " names a field; use body \"*\" or no body", error);
   }
   if (!SplitPath(method, route, error)) return false;
   // The operation binds query parameters: its request does not travel whole
@@ -91,7 +121,14 @@ bool BuildRoute(const MethodDescriptor& method, const google::api::HttpRule& rul
   return true;
 }
 
-std::string Literal(const std::string& text) { return "\"" + google::protobuf::CEscape(text) + "\""; }
+// A std::string_view literal of the text: the "sv" suffix keeps its length,
+// where a plain literal would be cut at its first NUL byte.
+std::string Literal(const std::string& text) {
+  std::string literal = "\"";
+  literal += google::protobuf::CEscape(text);
+  literal += "\"sv";
+  return literal;
+}
 
 }  // namespace
 
@@ -147,6 +184,9 @@ void WriteRouteTable(const std::vector<RouteModel>& routes, GeneratorContext& co
           "#include <string_view>\n"
           "\n"
           "namespace brovin::cloud {\n"
+          "\n"
+          "using namespace std::string_view_literals;\n"
+          "\n"
           "namespace {\n"
           "\n");
   // One op-code list per segment count: every operation pushes a literal.

@@ -8,7 +8,10 @@
 // Route order: the files by name (byte order), then each file's services and
 // their operations in declaration order. The table holds literal paths only;
 // a rule it cannot carry fails the run with "<file>: <Service>.<Method>: ...".
+// Paths and bodies are printable text: a control character (a byte below
+// 0x20, or 0x7f) fails the run, and so does a path over kMaxRoutePathBytes.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,13 @@
 #include <google/protobuf/descriptor.h>
 
 namespace brovin::ormgen {
+
+// The longest route path the table carries. Web servers refuse longer request
+// lines (Apache's LimitRequestLine is 8190 bytes, nginx's header buffers
+// 8 KiB), so a longer route could never be requested; the bound also keeps
+// each emitted literal far below the compiler's constant-evaluation limits
+// (GCC stops a constexpr loop after 262,144 steps).
+inline constexpr std::size_t kMaxRoutePathBytes = 4096;
 
 // One HTTP rule, checked and split into its path segments.
 struct RouteModel {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/protoc-gen-orm/plugin_test_fixture.h"
+#include "tools/protoc-gen-orm/route_emitter.h"
 
 namespace brovin::ormgen {
 namespace {
@@ -43,21 +44,29 @@ TEST_F(RouteGeneratorTest, RoutesInFileNameOrderThenDeclarationOrder) {
   const std::string cc = Output("cloud/http_routes.cc");
   EXPECT_THAT(cc, HasSubstr("constexpr int kOpCodes1[] = {2, 0};\n"
                             "constexpr int kOpCodes4[] = {2, 0, 2, 1, 2, 2, 2, 3};\n\n"));
-  EXPECT_THAT(cc, HasSubstr("constexpr std::string_view kPool0[] = {\"api\", \"v1\", \"a\", \"create\"};\n"));
-  EXPECT_THAT(cc, HasSubstr("constexpr std::string_view kPool5[] = {\"api\", \"q\\\"t\", \"b\\\\s\", \"\\303\\251\"};\n"));
+  // Every text is a "sv" literal, which keeps its length.
+  EXPECT_THAT(cc, HasSubstr("using namespace std::string_view_literals;\n"));
+  EXPECT_THAT(cc, HasSubstr("constexpr std::string_view kPool0[] = {\"api\"sv, \"v1\"sv, \"a\"sv, \"create\"sv};\n"));
+  EXPECT_THAT(cc, HasSubstr(
+      "constexpr std::string_view kPool5[] = {\"api\"sv, \"q\\\"t\"sv, \"b\\\\s\"sv, \"\\303\\251\"sv};\n"));
   // The filter column: GET with fields yes; no fields, client streaming and
   // body "*" no; POST without body yes.
   EXPECT_THAT(cc, HasSubstr(
       "constinit const std::array<httproute::RouteData, kHttpRouteCount> kHttpRoutes = {{\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Create\", \"POST\", \"/api/v1/a/create\", \"*\", kOpCodes4, kPool0, \"\", false},\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Read\", \"GET\", \"/api/v1/a/create\", \"\", kOpCodes4, kPool1, \"\", true},\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Empty\", \"GET\", \"/api/v1/a/empty\", \"\", kOpCodes4, kPool2, \"\", false},\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Stream\", \"GET\", \"/api/v1/a/stream\", \"\", kOpCodes4, kPool3, \"\", false},\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Do\", \"POST\", \"/api/v1/a/do\", \"\", kOpCodes4, kPool4, \"\", true},\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Odd\", \"DELETE\", \"/api/q\\\"t/b\\\\s/\\303\\251\", \"\", kOpCodes4, kPool5, "
-      "\"\", true},\n"
-      "    {\"z/a.proto\", \"/pa.v1.S/Short\", \"PATCH\", \"/x\", \"\", kOpCodes1, kPool6, \"\", true},\n"
-      "    {\"z/b.proto\", \"/pb.S/First\", \"GET\", \"/api/v1/b/first\", \"\", kOpCodes4, kPool7, \"\", true},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Create\"sv, \"POST\"sv, \"/api/v1/a/create\"sv, \"*\"sv, kOpCodes4, kPool0, "
+      "\"\", false},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Read\"sv, \"GET\"sv, \"/api/v1/a/create\"sv, \"\"sv, kOpCodes4, kPool1, \"\", "
+      "true},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Empty\"sv, \"GET\"sv, \"/api/v1/a/empty\"sv, \"\"sv, kOpCodes4, kPool2, \"\", "
+      "false},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Stream\"sv, \"GET\"sv, \"/api/v1/a/stream\"sv, \"\"sv, kOpCodes4, kPool3, \"\", "
+      "false},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Do\"sv, \"POST\"sv, \"/api/v1/a/do\"sv, \"\"sv, kOpCodes4, kPool4, \"\", true},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Odd\"sv, \"DELETE\"sv, \"/api/q\\\"t/b\\\\s/\\303\\251\"sv, \"\"sv, kOpCodes4, "
+      "kPool5, \"\", true},\n"
+      "    {\"z/a.proto\"sv, \"/pa.v1.S/Short\"sv, \"PATCH\"sv, \"/x\"sv, \"\"sv, kOpCodes1, kPool6, \"\", true},\n"
+      "    {\"z/b.proto\"sv, \"/pb.S/First\"sv, \"GET\"sv, \"/api/v1/b/first\"sv, \"\"sv, kOpCodes4, kPool7, \"\", "
+      "true},\n"
       "}};\n"));
 }
 
@@ -69,9 +78,10 @@ TEST_F(RouteGeneratorTest, FilesWithoutRulesGiveAnEmptyTable) {
 
 TEST_F(RouteGeneratorTest, RulesTheTableCannotCarryFailWithTheirPlace) {
   struct Case {
-    const char* rule;
+    std::string rule;
     const char* error;
   };
+  const std::string longest(kMaxRoutePathBytes, 'a');
   const Case cases[] = {
       {"get: \"/a/{id}\"", "bad.proto: S.M: path \"/a/{id}\" has a path variable; the route table holds literal "
                            "paths only"},
@@ -90,14 +100,31 @@ TEST_F(RouteGeneratorTest, RulesTheTableCannotCarryFailWithTheirPlace) {
       {"get: \"/a//b\"", "bad.proto: S.M: path \"/a//b\" has an empty segment"},
       {"get: \"/a/\"", "bad.proto: S.M: path \"/a/\" has an empty segment"},
       {"body: \"*\"", "bad.proto: S.M: the HTTP rule names no method and path"},
+      // A NUL must not end the path early: both would be "/api/v1/a".
+      {"get: \"/api/v1/a\\000b/read\"",
+       "bad.proto: S.M: path \"/api/v1/a\\000b/read\" holds control character 0x00 at byte 9; a route's path "
+       "and body are printable text"},
+      {"get: \"/a/b\\tc\"", "bad.proto: S.M: path \"/a/b\\tc\" holds control character 0x09 at byte 4"},
+      {"get: \"/a\\177\"", "bad.proto: S.M: path \"/a\\177\" holds control character 0x7f at byte 2"},
+      {"post: \"/a\" body: \"*\\000\"", "bad.proto: S.M: body \"*\\000\" holds control character 0x00 at byte 1"},
+      {"get: \"/" + longest + "\"", "bad.proto: S.M: path \"/aaaa"},
+      {"get: \"/" + longest + "\"", "...\" has 4097 bytes; a route path has at most 4096\n"},
+      {"get: \"/" + std::string(300000, 'a') + "\"", "...\" has 300001 bytes; a route path has at most 4096\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rule);
+    SCOPED_TRACE(c.rule.substr(0, 80));
     WriteService("bad.proto", "p",
-                 std::string("  rpc M(Req) returns (Resp) { option (google.api.http) = {") + c.rule + "}; }\n");
+                 "  rpc M(Req) returns (Resp) { option (google.api.http) = {" + c.rule + "}; }\n");
     EXPECT_NE(RunAll({"bad.proto"}, "routes"), 0);
     EXPECT_THAT(stderr_, HasSubstr(c.error));
   }
+}
+
+TEST_F(RouteGeneratorTest, PathOfTheLongestLengthIsCarried) {
+  const std::string path = "/" + std::string(kMaxRoutePathBytes - 1, 'a');
+  WriteService("a.proto", "pa", "  rpc M(Req) returns (Resp) { option (google.api.http) = {get: \"" + path + "\"}; }\n");
+  ASSERT_EQ(RunAll({"a.proto"}, "routes"), 0) << stderr_;
+  EXPECT_THAT(Output("cloud/http_routes.cc"), HasSubstr(", \"" + path + "\"sv, \"\"sv, kOpCodes1, kPool0,"));
 }
 
 TEST_F(RouteGeneratorTest, TwoOperationsOnOneMethodAndPathFail) {
