@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "robot-libs/protobuf/utf8.h"
 #include "robot-libs/protobuf/uuid.h"
 
 namespace brovin::orm {
@@ -68,8 +69,14 @@ void UuidToProto(const gormtype::UUID& col, ::utils::UUID& pb) {
   pb.set_uuid(reinterpret_cast<const char*>(col.bytes().data()), gormtype::UUID::kSize);
 }
 
-bool EncodeToColumn(const google::protobuf::MessageLite& msg, std::optional<std::string>& col,
+bool EncodeToColumn(const google::protobuf::Message& msg, std::optional<std::string>& col,
                     util::Status& status) {
+  // Checked first: protobuf's encoder would log the fault and write the
+  // bytes, which no decoder then reads back.
+  if (util::Status utf8 = protobuf::CheckUTF8(msg); !utf8.ok()) {
+    status = std::move(utf8);
+    return false;
+  }
   std::string bytes;
   if (!msg.SerializeToString(&bytes)) {
     status = util::Error("proto: cannot encode " + msg.GetTypeName());

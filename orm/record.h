@@ -36,8 +36,11 @@
 // Conversions never change their source. On an error they return the object
 // as far as it was built together with the first error met, unchanged:
 // "invalid UUID (got <n> bytes)" for a set utils.UUID field whose bytes are
-// not 16 long, "proto: cannot parse invalid wire-format data" when a
-// serialized message column does not decode, or a hook's own error.
+// not 16 long, "proto: field <full name> contains invalid UTF-8" for a
+// message column holding a proto3 string that is not UTF-8 (at any depth:
+// such a message has no encoding that reads back), "proto: cannot parse
+// invalid wire-format data" when a serialized message column does not
+// decode, or a hook's own error.
 //
 // Hooks: a record offers conversion hooks by specializing Hooks<T> for the
 // type being converted (the message for ToORM, the row for ToPB) in the
@@ -68,7 +71,7 @@
 #include <string_view>
 
 #include <google/protobuf/duration.pb.h>
-#include <google/protobuf/message_lite.h>
+#include <google/protobuf/message.h>
 #include <google/protobuf/timestamp.pb.h>
 
 #include "robot-libs/gormtype/uuid.h"
@@ -147,8 +150,9 @@ namespace internal {
 bool UuidToColumn(const ::utils::UUID* pb, gormtype::UUID& col, util::Status& status);
 // A new utils.UUID holding a copy of the 16 bytes.
 void UuidToProto(const gormtype::UUID& col, ::utils::UUID& pb);
-// The wire encoding of a set nested message.
-bool EncodeToColumn(const google::protobuf::MessageLite& msg, std::optional<std::string>& col, util::Status& status);
+// The wire encoding of a set nested message; a message with text that is
+// not UTF-8 in a proto3 string leaves `col` untouched.
+bool EncodeToColumn(const google::protobuf::Message& msg, std::optional<std::string>& col, util::Status& status);
 // Clears `msg` and decodes the column into it; null gives an empty message.
 bool DecodeFromColumn(const std::optional<std::string>& col, google::protobuf::MessageLite& msg, util::Status& status);
 

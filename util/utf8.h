@@ -43,6 +43,16 @@ constexpr std::size_t UTF8SequenceLength(std::string_view s) noexcept {
   return n;
 }
 
+// Whether `s` is a sequence of valid UTF-8 sequences (empty included).
+constexpr bool IsValidUTF8(std::string_view s) noexcept {
+  while (!s.empty()) {
+    const std::size_t n = UTF8SequenceLength(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
 // The code point of the valid sequence of `length` bytes at the start of `s`.
 constexpr char32_t UTF8Decode(std::string_view s, std::size_t length) noexcept {
   const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(s[i])); };

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
@@ -282,6 +284,83 @@ TEST(ConversionTest, UndecodableMessageColumnStopsToPB) {
   EXPECT_EQ(back.value.raw(), "");  // declared after the nested message
   EXPECT_FALSE(back.value.has_many());
   EXPECT_EQ(row.Nested, before.Nested);
+}
+
+// Collects protobuf's log lines while alive.
+class ProtobufLog {
+ public:
+  ProtobufLog() { previous_ = google::protobuf::SetLogHandler(&Collect); }
+  ~ProtobufLog() {
+    google::protobuf::SetLogHandler(previous_);
+    Lines().clear();
+  }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+
+ private:
+  static void Collect(google::protobuf::LogLevel, const char*, int, const std::string& message) {
+    Lines().push_back(message);
+  }
+  google::protobuf::LogHandler* previous_;
+};
+
+// A proto3 string that is not UTF-8 anywhere in a message column has no
+// encoding that reads back: ToORM stops at that column, with the row so far,
+// and protobuf logs nothing.
+TEST(ConversionTest, InvalidUtf8InAMessageColumnStopsToORM) {
+  struct Case {
+    const char* name;
+    void (*set)(ormtest::Nested&);
+    std::string field;  // "" when the column encodes
+  };
+  const Case cases[] = {
+      {"string", [](ormtest::Nested& n) { n.set_s("Zone \xff"); }, "ormtest.Nested.s"},
+      {"map key", [](ormtest::Nested& n) { (*n.mutable_labels())["k\xc3"] = "v"; }, "ormtest.Nested.LabelsEntry.key"},
+      {"map value", [](ormtest::Nested& n) { (*n.mutable_labels())["k"] = "\xed\xa0\x80"; },
+       "ormtest.Nested.LabelsEntry.value"},
+      {"repeated string",
+       [](ormtest::Nested& n) {
+         n.add_tags("ok");
+         n.add_tags("\x80");
+       },
+       "ormtest.Nested.tags"},
+      {"nested repeated message",
+       [](ormtest::Nested& n) {
+         n.add_children()->set_s("ok");
+         n.add_children()->add_children()->set_text("Zone \xe6\xb8");
+       },
+       "ormtest.Nested.text"},
+      {"oneof string", [](ormtest::Nested& n) { n.set_text("\xc0\xaf"); }, "ormtest.Nested.text"},
+      {"bytes hold anything", [](ormtest::Nested& n) { n.add_children()->set_blob("\xff\xfe"); }, ""},
+      {"valid text", [](ormtest::Nested& n) { (*n.mutable_labels())["\xe6\xb8\x85"] = "\xf0\x9f\x98\x80"; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ormtest::Kinds in = FullKinds();
+    c.set(*in.mutable_nested());
+    const ProtobufLog log;
+    Conversion<ormtest::KindsORM> row = ToORM(in);
+    EXPECT_TRUE(ProtobufLog::Lines().empty()) << ProtobufLog::Lines().front();
+    if (c.field.empty()) {
+      ASSERT_TRUE(row.status.ok()) << row.status.error().ToString();
+      Conversion<ormtest::Kinds> back = ToPB(row.value);
+      ASSERT_TRUE(back.status.ok()) << back.status.error().ToString();
+      EXPECT_TRUE(MessageDifferencer::Equals(back.value, in));
+      continue;
+    }
+    ASSERT_FALSE(row.status.ok());
+    EXPECT_EQ(row.status.error().ToString(), "proto: field " + c.field + " contains invalid UTF-8");
+    // The columns of the fields declared before it, and no more.
+    EXPECT_EQ(row.value.Id, Uuid('a'));
+    EXPECT_EQ(row.value.Took, -1'500'000'000);
+    EXPECT_EQ(row.value.Color, 1);
+    EXPECT_FALSE(row.value.Nested.has_value());
+    EXPECT_EQ(row.value.Raw, "");
+    EXPECT_EQ(row.value.Name, "");
+    EXPECT_FALSE(row.value.Many.has_value());
+  }
 }
 
 class HookTest : public ::testing::Test {

@@ -363,6 +363,26 @@ TEST(MapTaskReportConversionTest, WorkStepsAndNestedLists) {
   EXPECT_EQ(zone_back.segsets().segsets(1).segids().uuids(0).uuid(), std::string(16, 's'));
 }
 
+// A zone name that is not UTF-8, deep in the report's list of zones: such a
+// list has no encoding that reads back, so ToORM stops at its column with the
+// columns before it written.
+TEST(MapTaskReportConversionTest, ZoneNameNotUtf8StopsAtItsColumn) {
+  mtm::DailyReport report;
+  test::FillSample(report, 1);
+  ASSERT_EQ(report.sub_task_maps().sub_task_map_size(), 2);
+  report.mutable_sub_task_maps()->mutable_sub_task_map(0)->set_zone_name("Zone \xff");
+  Conversion<mtm::DailyReportORM> row = ToORM(report);
+  ASSERT_FALSE(row.status.ok());
+  EXPECT_EQ(row.status.error().ToString(),
+            "proto: field manage_task_map.SubTaskMap.zone_name contains invalid UTF-8");
+  EXPECT_FALSE(row.value.SubTaskMaps.has_value());
+  EXPECT_EQ(row.value.CleanTimes, 0);
+  mtm::DailyReport written = report;
+  ClearFieldsFrom(written, mtm::DailyReport::kSubTaskMapsFieldNumber - 1);
+  test::AsReadBack(written);
+  EXPECT_TRUE(Same(ToPB(row.value).value, written)) << ToPB(row.value).value.ShortDebugString();
+}
+
 TEST(MapTaskReportConversionTest, FloatsBitForBit) {
   const float values[] = {0.5f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::quiet_NaN()};

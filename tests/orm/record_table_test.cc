@@ -13,6 +13,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor_database.h>
 #include <google/protobuf/duration.pb.h>
+#include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/timestamp.pb.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
@@ -248,6 +249,88 @@ TEST(RecordTableTest, UndecodableMessageColumnStopsAtItsField) {
         } else if (k > pos) {
           EXPECT_FALSE(f->is_repeated() ? r->FieldSize(pb, f) > 0 : r->HasField(pb, f)) << f->name();
         }
+      }
+    }
+  }
+  EXPECT_GT(columns_seen, 0);
+}
+
+// Whether a proto3 string field is reachable from `d` within `depth` more
+// levels of nested messages.
+bool ReachesString(const Descriptor& d, int depth) {
+  for (int i = 0; i < d.field_count(); ++i) {
+    const FieldDescriptor* f = d.field(i);
+    if (f->type() == FieldDescriptor::TYPE_STRING &&
+        f->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3) {
+      return true;
+    }
+    if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && depth > 0 && ReachesString(*f->message_type(), depth - 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Puts text that is not UTF-8 into the first proto3 string reachable from
+// `m` (a new entry of a repeated or map field on the way); returns that
+// string's field.
+const FieldDescriptor* PlantInvalidUtf8(Message& m, int depth) {
+  const Reflection* r = m.GetReflection();
+  for (int i = 0; i < m.GetDescriptor()->field_count(); ++i) {
+    const FieldDescriptor* f = m.GetDescriptor()->field(i);
+    if (f->type() == FieldDescriptor::TYPE_STRING &&
+        f->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3) {
+      f->is_repeated() ? r->AddString(&m, f, "Zone \xff") : r->SetString(&m, f, "Zone \xff");
+      return f;
+    }
+    if (f->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && depth > 0 && ReachesString(*f->message_type(), depth - 1)) {
+      return PlantInvalidUtf8(f->is_repeated() ? *r->AddMessage(&m, f) : *r->MutableMessage(&m, f), depth - 1);
+    }
+  }
+  return nullptr;
+}
+
+// Fails the test on any protobuf log line while alive.
+class FailOnProtobufLog {
+ public:
+  FailOnProtobufLog() : previous_(google::protobuf::SetLogHandler(&Fail)) {}
+  ~FailOnProtobufLog() { google::protobuf::SetLogHandler(previous_); }
+
+ private:
+  static void Fail(google::protobuf::LogLevel, const char*, int, const std::string& message) {
+    ADD_FAILURE() << "protobuf logged: " << message;
+  }
+  google::protobuf::LogHandler* previous_;
+};
+
+// Text that is not UTF-8 in a proto3 string anywhere within any message
+// column ends ToORM there, the columns of the fields before it written and
+// none after, and protobuf logs nothing.
+TEST(RecordTableTest, InvalidUtf8StopsAtItsMessageColumn) {
+  constexpr int kDepth = 4;
+  const FailOnProtobufLog no_log;
+  int columns_seen = 0;
+  for (const RecordType* type : AllTypes()) {
+    std::unique_ptr<Message> full = type->New();
+    test::FillRecord(*full, {.high = true});
+    const RowValues full_row = type->to_orm(*full, Context()).value;
+    const RowValues empty_row = type->to_orm(*type->New(), Context()).value;
+    const auto order = ColumnsInFieldOrder(*type);
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+      const auto [field, c] = order[pos];
+      if (type->columns[c].kind != Kind::kMessage || !ReachesString(*field->message_type(), kDepth)) continue;
+      ++columns_seen;
+      SCOPED_TRACE(std::string(type->full_name) + "." + field->name());
+      std::unique_ptr<Message> bad = type->New();
+      bad->CopyFrom(*full);
+      const FieldDescriptor* planted = PlantInvalidUtf8(*bad->GetReflection()->MutableMessage(bad.get(), field), kDepth);
+      ASSERT_NE(planted, nullptr);
+      Conversion<RowValues> row = type->to_orm(*bad, Context());
+      ASSERT_FALSE(row.status.ok());
+      EXPECT_EQ(row.status.error().ToString(), "proto: field " + planted->full_name() + " contains invalid UTF-8");
+      for (size_t k = 0; k < order.size(); ++k) {
+        const size_t col = order[k].second;
+        EXPECT_TRUE(row.value[col] == (k < pos ? full_row[col] : empty_row[col])) << type->columns[col].name;
       }
     }
   }

@@ -9,19 +9,17 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
-#include <google/protobuf/descriptor.h>
 #include <google/protobuf/empty.pb.h>
-#include <google/protobuf/message.h>
 #include <grpcpp/client_context.h>
 
 #include "cloud/deploy.grpc.pb.h"
 #include "cloud/deploy.pb.h"
 #include "robot-libs/configure/grpc_endpoint.h"
+#include "robot-libs/protobuf/utf8.h"
 #include "server/brovin/cmd/aptly_target.h"
 #include "server/brovin/cmd/endpoints.h"
 #include "server/brovin/cmd/internal/text.h"
 #include "util/error.h"
-#include "util/utf8.h"
 
 namespace brovin::cmd {
 namespace {
@@ -112,45 +110,6 @@ RunResult CheckPackage(const Flags& flags) {
   return std::nullopt;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t n = util::UTF8SequenceLength(text);
-    if (n == 0) return false;
-    text.remove_prefix(n);
-  }
-  return true;
-}
-
-// The first string field of `message` (nested messages included) whose text
-// is not valid UTF-8, or null. Such a message has no valid encoding: proto3
-// strings are UTF-8, and protobuf's encoder would only log the fault and send
-// the bytes anyway.
-const google::protobuf::FieldDescriptor* InvalidUtf8Field(const google::protobuf::Message& message) {
-  using google::protobuf::FieldDescriptor;
-  const google::protobuf::Reflection* reflection = message.GetReflection();
-  std::vector<const FieldDescriptor*> fields;
-  reflection->ListFields(message, &fields);
-  for (const FieldDescriptor* field : fields) {
-    const int count = field->is_repeated() ? reflection->FieldSize(message, field) : 1;
-    for (int i = 0; i < count; ++i) {
-      if (field->type() == FieldDescriptor::TYPE_STRING &&
-          field->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3) {
-        std::string scratch;
-        const std::string& text = field->is_repeated()
-                                      ? reflection->GetRepeatedStringReference(message, field, i, &scratch)
-                                      : reflection->GetStringReference(message, field, &scratch);
-        if (!IsValidUtf8(text)) return field;
-      } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-        const google::protobuf::Message& nested = field->is_repeated()
-                                                      ? reflection->GetRepeatedMessage(message, field, i)
-                                                      : reflection->GetMessage(message, field);
-        if (const FieldDescriptor* bad = InvalidUtf8Field(nested)) return bad;
-      }
-    }
-  }
-  return nullptr;
-}
-
 // Makes the unary call `method` of `Service` with no deadline and no
 // metadata; the empty reply is dropped. A request that cannot be encoded
 // fails the call before anything is sent.
@@ -159,9 +118,10 @@ grpc::Status Call(const std::shared_ptr<grpc::Channel>& channel,
                   grpc::Status (Service::Stub::*method)(grpc::ClientContext*, const Request&,
                                                         google::protobuf::Empty*),
                   const Request& request) {
-  if (const google::protobuf::FieldDescriptor* field = InvalidUtf8Field(request)) {
-    return grpc::Status(grpc::StatusCode::INTERNAL, "grpc: error while marshaling: proto: field " +
-                                                        field->full_name() + " contains invalid UTF-8");
+  // Protobuf's encoder would only log invalid UTF-8 in a string and send
+  // the bytes anyway.
+  if (util::Status utf8 = protobuf::CheckUTF8(request); !utf8.ok()) {
+    return grpc::Status(grpc::StatusCode::INTERNAL, "grpc: error while marshaling: " + utf8.error().ToString());
   }
   auto stub = Service::NewStub(channel);
   grpc::ClientContext context;
