@@ -1,6 +1,8 @@
 #include "robot-libs/protobuf/utf8.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "util/utf8.h"
@@ -8,6 +10,7 @@
 namespace brovin::protobuf {
 namespace {
 
+using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 
 // What protobuf's decoder checks (and its encoder only logs).
@@ -16,18 +19,54 @@ bool MustBeUTF8(const FieldDescriptor& field) {
          field.file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3;
 }
 
+// Whether a message of type `root` can hold a checked string at any depth.
+// Most message columns (poses, UUID lists) hold none, and their elements are
+// then skipped without being visited. Known per thread, so no lock is taken;
+// the descriptors are few and live as long as the process.
+bool CanHoldUTF8(const Descriptor* root) {
+  thread_local std::unordered_map<const Descriptor*, bool> known;
+  if (auto it = known.find(root); it != known.end()) return it->second;
+  // A search from `root` alone: answers for the types it passes through
+  // could be wrong while a cycle back to an unfinished type is open.
+  std::vector<const Descriptor*> pending{root};
+  std::unordered_set<const Descriptor*> seen{root};
+  bool found = false;
+  while (!pending.empty() && !found) {
+    const Descriptor* type = pending.back();
+    pending.pop_back();
+    for (int i = 0; i < type->field_count() && !found; ++i) {
+      const FieldDescriptor& field = *type->field(i);
+      if (MustBeUTF8(field)) {
+        found = true;
+      } else if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && seen.insert(field.message_type()).second) {
+        pending.push_back(field.message_type());
+      }
+    }
+  }
+  known.emplace(root, found);
+  return found;
+}
+
 }  // namespace
 
 const FieldDescriptor* InvalidUTF8Field(const google::protobuf::Message& message) {
+  const Descriptor& type = *message.GetDescriptor();
+  if (!CanHoldUTF8(&type)) return nullptr;
   const google::protobuf::Reflection* reflection = message.GetReflection();
-  std::vector<const FieldDescriptor*> fields;
-  reflection->ListFields(message, &fields);
   std::string scratch;
-  for (const FieldDescriptor* field : fields) {
+  for (int f = 0; f < type.field_count(); ++f) {
+    const FieldDescriptor* field = type.field(f);
     const bool text = MustBeUTF8(*field);
-    if (!text && field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    if (!text && !(field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && CanHoldUTF8(field->message_type()))) {
+      continue;
+    }
     // A map is walked as the repeated message of its entries (key and value).
-    const int count = field->is_repeated() ? reflection->FieldSize(message, field) : 1;
+    int count = 1;
+    if (field->is_repeated()) {
+      count = reflection->FieldSize(message, field);
+    } else if (!reflection->HasField(message, field)) {
+      continue;  // unset, or an empty proto3 string, which is valid
+    }
     for (int i = 0; i < count; ++i) {
       if (text) {
         const std::string& value = field->is_repeated()
