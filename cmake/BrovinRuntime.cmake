@@ -79,9 +79,8 @@ add_library(brovin::runtime ALIAS brovin_runtime)
 # and resolv.conf on its own.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" BROVIN_LINKER_HAS_RELR)
-#
 # With BUILD_SHARED_LIBS our libraries load the shared runtime, and so does
-# the executable: one copy of each library in the process.
+# the executable (no static link): one copy of each library in the process.
 function(brovin_static_runtime target)
   if(BUILD_SHARED_LIBS)
     return()
