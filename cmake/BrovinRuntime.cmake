@@ -79,7 +79,12 @@ add_library(brovin::runtime ALIAS brovin_runtime)
 # and resolv.conf on its own.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" BROVIN_LINKER_HAS_RELR)
+# With BUILD_SHARED_LIBS our libraries load the shared runtime, and so does
+# the executable (no static link): one copy of each library in the process.
 function(brovin_static_runtime target)
+  if(BUILD_SHARED_LIBS)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES BROVIN_STATIC_RUNTIME ON)
   if(BROVIN_SANITIZE OR BROVIN_BUILD_FUZZ)
     return()

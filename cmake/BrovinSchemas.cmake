@@ -30,6 +30,11 @@
 # (e.g. test schemas importing the platform's schemas).
 #
 # Generated sources go to ${BROVIN_GEN_DIR} only.
+#
+# With BUILD_SHARED_LIBS the code of a unit (and of ROWS) is a shared library
+# instead, each file in that one shared object whatever links it. A target
+# linking a unit then links without --as-needed (the toolchain's default
+# here), so that a unit no code of the program refers to is still loaded.
 function(brovin_schema_unit unit)
   cmake_parse_arguments(ARG "" "ROOT;ROWS" "FILES;RECORDS;GRPC;IMPORTS;DEPENDS" ${ARGN})
   set(gen ${BROVIN_GEN_DIR})
@@ -65,13 +70,14 @@ function(brovin_schema_unit unit)
     list(APPEND sources ${outs})
   endforeach()
 
-  add_library(${unit}_code STATIC ${sources})
+  add_library(${unit}_code ${sources})
   target_include_directories(${unit}_code PUBLIC ${gen})
   target_link_libraries(${unit}_code PUBLIC ${ARG_DEPENDS} brovin::runtime)
   _brovin_generated_code_options(${unit}_code)
 
   add_library(${unit} INTERFACE)
-  target_link_libraries(${unit} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${unit}_code>" ${ARG_DEPENDS})
+  _brovin_link_whole(${unit} ${unit}_code)
+  target_link_libraries(${unit} INTERFACE ${ARG_DEPENDS})
   target_include_directories(${unit} INTERFACE ${gen})
   target_compile_features(${unit} INTERFACE cxx_std_20)
 
@@ -104,12 +110,23 @@ function(brovin_schema_unit unit)
     endforeach()
     # Row types and conversions are our generator's code: compiled like the
     # rest of our code (warnings aside), sanitizers included.
-    add_library(${ARG_ROWS}_code STATIC ${row_sources})
+    add_library(${ARG_ROWS}_code ${row_sources})
     target_include_directories(${ARG_ROWS}_code PUBLIC ${gen} PRIVATE ${ARG_ROOT})
     target_link_libraries(${ARG_ROWS}_code PUBLIC ${unit} brovin_orm)
     target_compile_options(${ARG_ROWS}_code PRIVATE -w)
     add_library(${ARG_ROWS} INTERFACE)
-    target_link_libraries(${ARG_ROWS} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_ROWS}_code>" ${unit} brovin_orm)
+    _brovin_link_whole(${ARG_ROWS} ${ARG_ROWS}_code)
+    target_link_libraries(${ARG_ROWS} INTERFACE ${unit} brovin_orm)
+  endif()
+endfunction()
+
+# The INTERFACE target <target> links all of the library <code>.
+function(_brovin_link_whole target code)
+  if(BUILD_SHARED_LIBS)
+    target_link_libraries(${target} INTERFACE ${code})
+    target_link_options(${target} INTERFACE LINKER:--no-as-needed)
+  else()
+    target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${code}>")
   endif()
 endfunction()
 
