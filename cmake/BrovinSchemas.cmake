@@ -23,8 +23,9 @@
 # Those go to the library ROWS, linked with the record runtime (brovin_orm)
 # and, like a unit, whole: each file's record table joins the list of record
 # tables when the program starts, whether or not code names the file.
-# A record's optional hooks header x.orm_hooks.h is looked up beside the
-# schema file.
+# A record file's optional hooks header x.orm_hooks.h and filters header
+# x_filters.h are looked up beside the schema file; the filters' sources are
+# added to ROWS by their own directory (schemas/cloud).
 #
 # IMPORTS are further proto roots holding files that another unit compiles
 # (e.g. test schemas importing the platform's schemas).

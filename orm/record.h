@@ -60,6 +60,19 @@
 // Code that names Hooks<T> of a record elsewhere must include that header
 // too, so that every translation unit sees the same specialization.
 //
+// List filters: a record whose list request has a list filter names it by
+// specializing ListFilter<Record> in the hand-written header
+// "<schema path without .proto>_filters.h" next to the schema file, which the
+// generated source includes when it exists too. The record's entry in the
+// record table (orm/record_table.h) then calls the filter, so a program that
+// carries the record's row code carries its filter:
+//
+//   template <> struct brovin::orm::ListFilter<Task> {
+//     static constexpr auto kBeforeList = &records::BeforeListTask;
+//   };
+//
+// where the filter is util::Result<sql::Query>(const ListTaskReq&, sql::Query).
+//
 // Thread-safety: conversions keep no state; different objects may be
 // converted on different threads at once.
 
@@ -141,6 +154,10 @@ struct [[nodiscard]] Conversion {
 // Specialize to offer conversion hooks; see the top of this file.
 template <typename T>
 struct Hooks {};
+
+// Specialize to name a record's list filter; see the top of this file.
+template <typename Record>
+struct ListFilter {};
 
 // Used by generated code only.
 namespace internal {

@@ -11,6 +11,9 @@
 //       std::unique_ptr<google::protobuf::Message> pb = type.New();
 //       orm::Conversion<orm::RowValues> row = type.to_orm(*pb, orm::Context());
 //       orm::Conversion<std::unique_ptr<google::protobuf::Message>> back = type.to_pb(row.value, orm::Context());
+//       if (type.before_list != nullptr) {
+//         util::Result<sql::Query> q = type.before_list(list_request, sql::Query());
+//       }
 //     }
 //   }
 //
@@ -37,6 +40,7 @@
 
 #include "orm/record.h"
 #include "robot-libs/gormtype/uuid.h"
+#include "sql/query.h"
 #include "util/error.h"
 
 namespace brovin::orm {
@@ -66,6 +70,12 @@ struct RecordType {
   // "ToPB of <full_name>: got <n> values for <m> columns", or
   // "ToPB of <full_name>: column <name>: value of another kind".
   Conversion<std::unique_ptr<google::protobuf::Message>> (*to_pb)(const RowValues& row, const Context& ctx);
+  // The list filter of the record's list request (ListFilter<Record> of
+  // orm/record.h), or null when the record has none: `query` with the
+  // conditions of `req`'s filter added. Error when `req` is not a generated
+  // message of that request: "BeforeList of <full_name>: got a message of
+  // type <type>, not <request type>"; otherwise the filter's own result.
+  util::Result<sql::Query> (*before_list)(const google::protobuf::Message& req, sql::Query query);
 
   std::unique_ptr<google::protobuf::Message> New() const { return new_message(); }
 };
@@ -146,6 +156,41 @@ std::unique_ptr<google::protobuf::Message> NewMessage() {
   return std::make_unique<Record>();
 }
 
+// The request type of a list filter, from the filter's own signature (which
+// it therefore must have).
+template <typename Filter>
+struct ListRequestOf;
+template <typename Request>
+struct ListRequestOf<util::Result<sql::Query> (*)(const Request&, sql::Query)> {
+  using type = Request;
+};
+
+template <typename Record>
+concept HasListFilter = requires { ListFilter<Record>::kBeforeList; };
+
+template <typename Record>
+util::Result<sql::Query> ErasedBeforeList(const google::protobuf::Message& req, sql::Query query) {
+  constexpr auto filter = ListFilter<Record>::kBeforeList;
+  using Request = typename ListRequestOf<std::remove_const_t<decltype(filter)>>::type;
+  const auto* request = dynamic_cast<const Request*>(&req);
+  if (request == nullptr) {
+    return util::Error("BeforeList of " + Record::descriptor()->full_name() + ": got a message of type " +
+                       req.GetDescriptor()->full_name() + ", not " + Request::descriptor()->full_name());
+  }
+  return filter(*request, std::move(query));
+}
+
+// The table's list filter entry: a record without ListFilter gets null and
+// instantiates nothing.
+template <typename Record>
+constexpr util::Result<sql::Query> (*BeforeListOf())(const google::protobuf::Message&, sql::Query) {
+  if constexpr (HasListFilter<Record>) {
+    return &ErasedBeforeList<Record>;
+  } else {
+    return nullptr;
+  }
+}
+
 template <typename Record, typename Row>
 constexpr RecordType MakeRecordType(std::string_view full_name) {
   return RecordType{full_name,
@@ -154,7 +199,8 @@ constexpr RecordType MakeRecordType(std::string_view full_name) {
                     &Record::descriptor,
                     &NewMessage<Record>,
                     &ErasedToORM<Record, Row>,
-                    &ErasedToPB<Record, Row>};
+                    &ErasedToPB<Record, Row>,
+                    BeforeListOf<Record>()};
 }
 
 }  // namespace internal

@@ -12,6 +12,7 @@
 #include "schemas/cloud/operate_compartment_filters.h"
 #include "schemas/cloud/operate_config_file_filters.h"
 #include "schemas/cloud/operate_iot_device_filters.h"
+#include "schemas/cloud/operate_iot_vendor_filters.h"
 
 namespace brovin::records {
 namespace {

@@ -10,6 +10,7 @@
 // at the same time.
 
 #include "cloud/operate_board_info.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -27,5 +28,15 @@ util::Result<sql::Query> BeforeListDeviceBoardAssociation(
     const ::manage_task_map::ListDeviceBoardAssociationReq& req, sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::BoardInfo> {
+  static constexpr auto kBeforeList = &records::BeforeListBoardInfo;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::DeviceBoardAssociation> {
+  static constexpr auto kBeforeList = &records::BeforeListDeviceBoardAssociation;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_BOARD_INFO_FILTERS_H_

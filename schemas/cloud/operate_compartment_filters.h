@@ -8,6 +8,7 @@
 // at the same time.
 
 #include "cloud/operate_compartment.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -21,5 +22,11 @@ util::Result<sql::Query> BeforeListCompartmentData(const ::manage_task_map::List
                                                    sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::CompartmentData> {
+  static constexpr auto kBeforeList = &records::BeforeListCompartmentData;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_COMPARTMENT_FILTERS_H_

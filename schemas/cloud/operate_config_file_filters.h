@@ -14,6 +14,7 @@
 // at the same time.
 
 #include "cloud/operate_config_file.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -48,5 +49,23 @@ util::Result<sql::Query> BeforeListRobotGroupRelation(const ::manage_task_map::L
                                                       sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::OperateConfigFile> {
+  static constexpr auto kBeforeList = &records::BeforeListConfig;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::ConfigGroup> {
+  static constexpr auto kBeforeList = &records::BeforeListConfigGroup;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::GroupConfigRelation> {
+  static constexpr auto kBeforeList = &records::BeforeListGroupConfigRelation;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::RobotGroupRelation> {
+  static constexpr auto kBeforeList = &records::BeforeListRobotGroupRelation;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_CONFIG_FILE_FILTERS_H_

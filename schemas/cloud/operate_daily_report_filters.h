@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_daily_report.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -34,5 +35,15 @@ util::Result<sql::Query> BeforeListRobotDailyReport(const ::manage_task_map::Lis
                                                     sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::DailyReport> {
+  static constexpr auto kBeforeList = &records::BeforeListDailyReport;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::RobotDailyReport> {
+  static constexpr auto kBeforeList = &records::BeforeListRobotDailyReport;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_DAILY_REPORT_FILTERS_H_

@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_diagnostic.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -49,5 +50,15 @@ util::Result<sql::Query> BeforeListLastDiagEventTime(const ::manage_task_map::Li
                                                      sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::DiagEventInfo> {
+  static constexpr auto kBeforeList = &records::BeforeListDiagEventInfo;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::LastDiagEventTime> {
+  static constexpr auto kBeforeList = &records::BeforeListLastDiagEventTime;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_DIAGNOSTIC_FILTERS_H_

@@ -1,4 +1,5 @@
 #include "schemas/cloud/operate_iot_device_filters.h"
+#include "schemas/cloud/operate_iot_vendor_filters.h"
 
 #include <cstdint>
 

@@ -1,17 +1,18 @@
 #ifndef BROVIN_SCHEMAS_CLOUD_OPERATE_IOT_DEVICE_FILTERS_H_
 #define BROVIN_SCHEMAS_CLOUD_OPERATE_IOT_DEVICE_FILTERS_H_
 
-// List filters of the IoT device and vendor records. A request whose
+// List filter of the IoT device records (the vendor records' filter, which
+// shares its conditions, is in operate_iot_vendor_filters.h). A request whose
 // `filter` is unset gets the query back unchanged. Unlike the board and
 // configuration filters, a set but empty `ids` adds nothing here (kept:
-// callers send an empty list to mean "any"). Neither filter fails; the
+// callers send an empty list to mean "any"). The filter never fails; the
 // request is never changed.
 //
 // Thread-safety: no state; filters on different requests and queries may run
 // at the same time.
 
 #include "cloud/operate_iot_device.pb.h"
-#include "cloud/operate_iot_vendor.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -26,10 +27,12 @@ namespace brovin::records {
 //  4. "customer_id = 0x<hex>" when `CustomerId` is set.
 util::Result<sql::Query> BeforeListIotDevice(const ::manage_task_map::ListIotDeviceReq& req, sql::Query query);
 
-// Adds "id IN ?" when `ids` has at least one entry, then "type = ?" with the
-// number of `type` bound unless it is 0.
-util::Result<sql::Query> BeforeListIotVendor(const ::manage_task_map::ListIotVendorReq& req, sql::Query query);
-
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::IotDevice> {
+  static constexpr auto kBeforeList = &records::BeforeListIotDevice;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_IOT_DEVICE_FILTERS_H_

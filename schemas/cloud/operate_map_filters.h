@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_map.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -29,5 +30,15 @@ util::Result<sql::Query> BeforeListMapZoneRelation(const ::manage_task_map::List
                                                    sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::MapData> {
+  static constexpr auto kBeforeList = &records::BeforeListMap;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::MapZoneRelation> {
+  static constexpr auto kBeforeList = &records::BeforeListMapZoneRelation;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_MAP_FILTERS_H_

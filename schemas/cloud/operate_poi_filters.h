@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_poi.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -24,5 +25,11 @@ namespace brovin::records {
 util::Result<sql::Query> BeforeListPoi(const ::manage_task_map::ListPoiReq& req, sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::PointOfInterest> {
+  static constexpr auto kBeforeList = &records::BeforeListPoi;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_POI_FILTERS_H_

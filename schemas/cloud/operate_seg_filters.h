@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_seg.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -30,5 +31,15 @@ util::Result<sql::Query> BeforeListSegPoiRelation(const ::manage_task_map::ListS
                                                   sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::Seg> {
+  static constexpr auto kBeforeList = &records::BeforeListSeg;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::SegPoiRelation> {
+  static constexpr auto kBeforeList = &records::BeforeListSegPoiRelation;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_SEG_FILTERS_H_

@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_sub_task.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -26,5 +27,11 @@ namespace brovin::records {
 util::Result<sql::Query> BeforeListSubTask(const ::manage_task_map::ListSubTaskReq& req, sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::SubTask> {
+  static constexpr auto kBeforeList = &records::BeforeListSubTask;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_SUB_TASK_FILTERS_H_

@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_task.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -30,5 +31,15 @@ util::Result<sql::Query> BeforeListSubTaskRelation(const ::manage_task_map::List
                                                    sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::Task> {
+  static constexpr auto kBeforeList = &records::BeforeListTask;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::SubTaskRelation> {
+  static constexpr auto kBeforeList = &records::BeforeListSubTaskRelation;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_TASK_FILTERS_H_

@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_task_report.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -40,5 +41,19 @@ util::Result<sql::Query> BeforeListSubTaskTrace(const ::manage_task_map::ListSub
                                                 sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::TaskReport> {
+  static constexpr auto kBeforeList = &records::BeforeListTaskReport;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::SubTaskReport> {
+  static constexpr auto kBeforeList = &records::BeforeListSubTaskReport;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::SubTaskTrace> {
+  static constexpr auto kBeforeList = &records::BeforeListSubTaskTrace;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_TASK_REPORT_FILTERS_H_

@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_task_schedule.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -27,5 +28,11 @@ util::Result<sql::Query> BeforeListTaskSchedule(const ::manage_task_map::ListTas
                                                 sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::TaskSchedule> {
+  static constexpr auto kBeforeList = &records::BeforeListTaskSchedule;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_TASK_SCHEDULE_FILTERS_H_

@@ -13,6 +13,7 @@
 // at the same time.
 
 #include "cloud/operate_updown_sync_task.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -36,5 +37,11 @@ util::Result<sql::Query> BeforeListUpDownSyncTask(const ::updown_trans_task::Lis
                                                   sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::updown_trans_task::UpDownSyncTaskInfo> {
+  static constexpr auto kBeforeList = &records::BeforeListUpDownSyncTask;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_UPDOWN_SYNC_TASK_FILTERS_H_

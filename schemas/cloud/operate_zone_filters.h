@@ -14,6 +14,7 @@
 // at the same time.
 
 #include "cloud/operate_zone.pb.h"
+#include "orm/record.h"
 #include "sql/query.h"
 #include "util/error.h"
 
@@ -31,5 +32,15 @@ util::Result<sql::Query> BeforeListZoneInfo(const ::manage_task_map::ListZoneInf
 util::Result<sql::Query> BeforeListZoneData(const ::manage_task_map::ListZoneDataReq& req, sql::Query query);
 
 }  // namespace brovin::records
+
+// The record table calls the filters through these (orm/record.h).
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::ZoneInfo> {
+  static constexpr auto kBeforeList = &records::BeforeListZoneInfo;
+};
+template <>
+struct brovin::orm::ListFilter<::manage_task_map::ZoneData> {
+  static constexpr auto kBeforeList = &records::BeforeListZoneData;
+};
 
 #endif  // BROVIN_SCHEMAS_CLOUD_OPERATE_ZONE_FILTERS_H_

@@ -29,6 +29,7 @@
 #include "schemas/cloud/operate_compartment_filters.h"
 #include "schemas/cloud/operate_config_file_filters.h"
 #include "schemas/cloud/operate_iot_device_filters.h"
+#include "schemas/cloud/operate_iot_vendor_filters.h"
 #include "tests/mariadb/environment.h"
 #include "tests/mariadb/server.h"
 #include "tests/mariadb/tables.h"

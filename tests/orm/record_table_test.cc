@@ -13,11 +13,14 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor_database.h>
 #include <google/protobuf/duration.pb.h>
+#include <google/protobuf/message.h>
 #include <google/protobuf/stubs/logging.h>
 #include <google/protobuf/timestamp.pb.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include "cloud/operate_seg.pb.h"
+#include "cloud/operate_task.pb.h"
 #include "orm/options.pb.h"
 #include "orm/record_table.h"
 #include "tests/orm/record_fill.h"
@@ -351,6 +354,98 @@ TEST(RecordTableTest, ErasedConversionsCheckTheirInput) {
   RowValues wrong(alert->columns.size(), FieldValue(true));
   pb = alert->to_pb(wrong, Context());
   EXPECT_EQ(pb.status.error().ToString(), "ToPB of manage_task_map.Alert: column alert_level: value of another kind");
+}
+
+// The records whose list request has a list filter, with that request.
+struct FilteredRecord {
+  const char* record;
+  const char* request;
+};
+constexpr FilteredRecord kFilteredRecords[] = {
+    {"manage_task_map.OperateConfigFile", "manage_task_map.ListConfigReq"},
+    {"manage_task_map.ConfigGroup", "manage_task_map.ListConfigGroupReq"},
+    {"manage_task_map.GroupConfigRelation", "manage_task_map.ListGroupConfigRelationReq"},
+    {"manage_task_map.RobotGroupRelation", "manage_task_map.ListRobotGroupRelationReq"},
+    {"manage_task_map.DiagEventInfo", "manage_task_map.ListDiagEventInfoReq"},
+    {"manage_task_map.LastDiagEventTime", "manage_task_map.ListLastDiagEventTimeReq"},
+    {"manage_task_map.BoardInfo", "manage_task_map.ListBoardInfoReq"},
+    {"manage_task_map.DeviceBoardAssociation", "manage_task_map.ListDeviceBoardAssociationReq"},
+    {"manage_task_map.IotDevice", "manage_task_map.ListIotDeviceReq"},
+    {"manage_task_map.IotVendor", "manage_task_map.ListIotVendorReq"},
+    {"manage_task_map.CompartmentData", "manage_task_map.ListCompartmentDataReq"},
+    {"manage_task_map.MapData", "manage_task_map.ListMapReq"},
+    {"manage_task_map.MapZoneRelation", "manage_task_map.ListMapZoneRelationReq"},
+    {"manage_task_map.ZoneInfo", "manage_task_map.ListZoneInfoReq"},
+    {"manage_task_map.ZoneData", "manage_task_map.ListZoneDataReq"},
+    {"manage_task_map.Seg", "manage_task_map.ListSegReq"},
+    {"manage_task_map.SegPoiRelation", "manage_task_map.ListSegPoiRelationReq"},
+    {"manage_task_map.PointOfInterest", "manage_task_map.ListPoiReq"},
+    {"manage_task_map.EditLayouts", "manage_task_map.ListEditLayoutReq"},
+    {"manage_task_map.Task", "manage_task_map.ListTaskReq"},
+    {"manage_task_map.SubTaskRelation", "manage_task_map.ListSubTaskRelationReq"},
+    {"manage_task_map.SubTask", "manage_task_map.ListSubTaskReq"},
+    {"manage_task_map.TaskSchedule", "manage_task_map.ListTaskScheduleReq"},
+    {"manage_task_map.TaskReport", "manage_task_map.ListTaskReportReq"},
+    {"manage_task_map.SubTaskReport", "manage_task_map.ListSubTaskReportReq"},
+    {"manage_task_map.SubTaskTrace", "manage_task_map.ListSubTaskTraceReq"},
+    {"manage_task_map.DailyReport", "manage_task_map.ListDailyReportReq"},
+    {"manage_task_map.RobotDailyReport", "manage_task_map.ListRobotDailyReportReq"},
+    {"updown_trans_task.UpDownSyncTaskInfo", "updown_trans_task.ListUpDownSyncTaskReq"},
+};
+
+// Exactly these records have a list filter entry; each takes its own list
+// request (a request without a filter gives the query back as it was) and
+// refuses any other message; every other record's entry is null.
+TEST(RecordTableTest, ListFilterEntries) {
+  std::map<std::string, std::string> filtered;
+  for (const FilteredRecord& r : kFilteredRecords) filtered[r.record] = r.request;
+  sql::Query given;
+  given.Where("x = 1");
+  size_t with_filter = 0;
+  for (const RecordType* type : AllTypes()) {
+    SCOPED_TRACE(std::string(type->full_name));
+    const auto it = filtered.find(std::string(type->full_name));
+    if (it == filtered.end()) {
+      EXPECT_EQ(type->before_list, nullptr);
+      continue;
+    }
+    ++with_filter;
+    ASSERT_NE(type->before_list, nullptr);
+    const Descriptor* request = DescriptorPool::generated_pool()->FindMessageTypeByName(it->second);
+    ASSERT_NE(request, nullptr);
+    std::unique_ptr<Message> req(google::protobuf::MessageFactory::generated_factory()->GetPrototype(request)->New());
+    util::Result<sql::Query> q = type->before_list(*req, given);
+    ASSERT_TRUE(q.ok()) << q.error().ToString();
+    EXPECT_EQ(*q, given);
+    q = type->before_list(*type->New(), given);
+    ASSERT_FALSE(q.ok());
+    EXPECT_EQ(q.error().ToString(), "BeforeList of " + std::string(type->full_name) + ": got a message of type " +
+                                        std::string(type->full_name) + ", not " + it->second);
+  }
+  EXPECT_EQ(with_filter, std::size(kFilteredRecords));
+}
+
+// The entry is the filter: its conditions and its errors come through.
+TEST(RecordTableTest, ListFilterEntryRunsTheFilter) {
+  const RecordType* task = FindRecordType("manage_task_map.Task");
+  ASSERT_NE(task, nullptr);
+  ::manage_task_map::ListTaskReq tasks;
+  tasks.mutable_filter()->mutable_customerid()->set_uuid(std::string(16, '\xab'));
+  sql::Query given;
+  given.Where("x = 1");
+  util::Result<sql::Query> q = task->before_list(tasks, given);
+  ASSERT_TRUE(q.ok()) << q.error().ToString();
+  sql::Query want = given;
+  want.Where("customer_id = 0xABABABABABABABABABABABABABABABAB");
+  EXPECT_EQ(*q, want);
+
+  const RecordType* seg = FindRecordType("manage_task_map.Seg");
+  ASSERT_NE(seg, nullptr);
+  ::manage_task_map::ListSegReq segs;
+  segs.mutable_filter();
+  q = seg->before_list(segs, given);
+  ASSERT_FALSE(q.ok());
+  EXPECT_EQ(q.error().ToString(), "ids is empty");
 }
 
 }  // namespace

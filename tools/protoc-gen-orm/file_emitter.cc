@@ -103,11 +103,15 @@ void FileEmitter::WriteSource(GeneratorContext& context) const {
           "#include \"$stem$.orm.pb.h\"\n",
           "file", file_.name(), "stem", stem_);
   if (records_.empty()) return;
-  // A record offers conversion hooks by specializing brovin::orm::Hooks in
-  // this optional header, written by hand beside the schema file.
+  // A record offers conversion hooks by specializing brovin::orm::Hooks, and
+  // names its list filter by specializing brovin::orm::ListFilter, in these
+  // optional headers, written by hand beside the schema file.
   p.Print("\n"
           "#if __has_include(\"$stem$.orm_hooks.h\")\n"
           "#include \"$stem$.orm_hooks.h\"\n"
+          "#endif\n"
+          "#if __has_include(\"$stem$_filters.h\")\n"
+          "#include \"$stem$_filters.h\"\n"
           "#endif\n"
           "\n"
           "#include \"orm/record_table.h\"\n"

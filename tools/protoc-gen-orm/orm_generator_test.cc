@@ -93,6 +93,7 @@ message NotARecord { int32 x = 1; }
   EXPECT_LT(took, tmpl);
   EXPECT_THAT(cc, HasSubstr("pb.set_color(static_cast<::t::v1::Color>(row.Color));"));
   EXPECT_THAT(cc, HasSubstr("#if __has_include(\"rec.orm_hooks.h\")"));
+  EXPECT_THAT(cc, HasSubstr("#if __has_include(\"rec_filters.h\")\n#include \"rec_filters.h\"\n#endif\n"));
   EXPECT_THAT(cc, Not(HasSubstr("colors")));
   // The file's table of records, for generic code.
   EXPECT_THAT(cc, HasSubstr("#include \"orm/record_table.h\""));
