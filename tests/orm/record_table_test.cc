@@ -193,9 +193,13 @@ TEST(RecordTableTest, FullRoundTripIsEqual) {
   }
 }
 
-// A 15-byte UUID in any UUID field ends ToORM with the columns of the
-// fields before it written and none after.
-TEST(RecordTableTest, ShortUuidStopsAtItsField) {
+// Plants a fault with `plant` in a full copy of every record, once per
+// column of `kind` whose field `accepts`, and checks that ToORM stops at
+// that column with the error `plant` returns: the columns of the fields
+// before it written and none after. Returns how many columns were tried.
+template <typename Accepts, typename Plant>
+int ExpectToORMStopsAtPlantedFault(Kind kind, Accepts accepts, Plant plant) {
+  int columns_tried = 0;
   for (const RecordType* type : AllTypes()) {
     std::unique_ptr<Message> full = type->New();
     test::FillRecord(*full, {.high = true});
@@ -204,21 +208,37 @@ TEST(RecordTableTest, ShortUuidStopsAtItsField) {
     const auto order = ColumnsInFieldOrder(*type);
     for (size_t pos = 0; pos < order.size(); ++pos) {
       const auto [field, c] = order[pos];
-      if (type->columns[c].kind != Kind::kUuid) continue;
+      if (type->columns[c].kind != kind || !accepts(*field)) continue;
+      ++columns_tried;
       SCOPED_TRACE(std::string(type->full_name) + "." + field->name());
       std::unique_ptr<Message> bad = type->New();
       bad->CopyFrom(*full);
-      Message* id = bad->GetReflection()->MutableMessage(bad.get(), field);
-      id->GetReflection()->SetString(id, id->GetDescriptor()->FindFieldByName("uuid"), std::string(15, 'u'));
+      const std::string expected = plant(*bad->GetReflection()->MutableMessage(bad.get(), field));
       Conversion<RowValues> row = type->to_orm(*bad, Context());
-      ASSERT_FALSE(row.status.ok());
-      EXPECT_EQ(row.status.error().ToString(), "invalid UUID (got 15 bytes)");
+      if (row.status.ok()) {
+        ADD_FAILURE() << "ToORM succeeded";
+        continue;
+      }
+      EXPECT_EQ(row.status.error().ToString(), expected);
       for (size_t k = 0; k < order.size(); ++k) {
         const size_t col = order[k].second;
         EXPECT_TRUE(row.value[col] == (k < pos ? full_row[col] : empty_row[col])) << type->columns[col].name;
       }
     }
   }
+  return columns_tried;
+}
+
+// A 15-byte UUID in any UUID field ends ToORM with the columns of the
+// fields before it written and none after.
+TEST(RecordTableTest, ShortUuidStopsAtItsField) {
+  const int columns_tried = ExpectToORMStopsAtPlantedFault(
+      Kind::kUuid, [](const FieldDescriptor&) { return true; },
+      [](Message& id) {
+        id.GetReflection()->SetString(&id, id.GetDescriptor()->FindFieldByName("uuid"), std::string(15, 'u'));
+        return std::string("invalid UUID (got 15 bytes)");
+      });
+  EXPECT_GT(columns_tried, 0);
 }
 
 // Bytes that do not decode in any message column end ToPB with the
@@ -312,32 +332,17 @@ class FailOnProtobufLog {
 TEST(RecordTableTest, InvalidUtf8StopsAtItsMessageColumn) {
   constexpr int kDepth = 4;
   const FailOnProtobufLog no_log;
-  int columns_seen = 0;
-  for (const RecordType* type : AllTypes()) {
-    std::unique_ptr<Message> full = type->New();
-    test::FillRecord(*full, {.high = true});
-    const RowValues full_row = type->to_orm(*full, Context()).value;
-    const RowValues empty_row = type->to_orm(*type->New(), Context()).value;
-    const auto order = ColumnsInFieldOrder(*type);
-    for (size_t pos = 0; pos < order.size(); ++pos) {
-      const auto [field, c] = order[pos];
-      if (type->columns[c].kind != Kind::kMessage || !ReachesString(*field->message_type(), kDepth)) continue;
-      ++columns_seen;
-      SCOPED_TRACE(std::string(type->full_name) + "." + field->name());
-      std::unique_ptr<Message> bad = type->New();
-      bad->CopyFrom(*full);
-      const FieldDescriptor* planted = PlantInvalidUtf8(*bad->GetReflection()->MutableMessage(bad.get(), field), kDepth);
-      ASSERT_NE(planted, nullptr);
-      Conversion<RowValues> row = type->to_orm(*bad, Context());
-      ASSERT_FALSE(row.status.ok());
-      EXPECT_EQ(row.status.error().ToString(), "proto: field " + planted->full_name() + " contains invalid UTF-8");
-      for (size_t k = 0; k < order.size(); ++k) {
-        const size_t col = order[k].second;
-        EXPECT_TRUE(row.value[col] == (k < pos ? full_row[col] : empty_row[col])) << type->columns[col].name;
-      }
-    }
-  }
-  EXPECT_GT(columns_seen, 0);
+  const int columns_tried = ExpectToORMStopsAtPlantedFault(
+      Kind::kMessage, [](const FieldDescriptor& field) { return ReachesString(*field.message_type(), kDepth); },
+      [](Message& column) {
+        const FieldDescriptor* planted = PlantInvalidUtf8(column, kDepth);
+        if (planted == nullptr) {
+          ADD_FAILURE() << "no string planted in " << column.GetTypeName();
+          return std::string();
+        }
+        return "proto: field " + planted->full_name() + " contains invalid UTF-8";
+      });
+  EXPECT_GT(columns_tried, 0);
 }
 
 TEST(RecordTableTest, ErasedConversionsCheckTheirInput) {
