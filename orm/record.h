@@ -15,8 +15,10 @@
 //     ...
 //     static constexpr std::string_view TableName();       // "alerts"
 //     static constexpr std::array<brovin::orm::Column, N> kColumns;
-//     template <typename F> void VisitColumns(F&& f) const; // f(kColumns[i], field i)
-//     template <typename F> void VisitColumns(F&& f);       // same, fields writable
+//     template <typename visitor_type>                    // f(kColumns[i], field i)
+//     void VisitColumns(visitor_type&& f) const;
+//     template <typename visitor_type>                    // same, fields writable
+//     void VisitColumns(visitor_type&& f);
 //   };
 //   brovin::orm::Conversion<AlertORM> ToORM(const Alert&, const brovin::orm::Context& = {});
 //   brovin::orm::Conversion<Alert> ToPB(const AlertORM&, const brovin::orm::Context& = {});
