@@ -116,47 +116,43 @@ class BytesTwins {
   }
 
   // Copies the set fields of `from` into the fields of the same numbers of
-  // `to`, whose types match but for string and map.
+  // `to`, whose types match but for string and map. Scalars and enums have
+  // the same wire form in both and go through it; strings (bytes in `from`)
+  // and messages are copied one by one, which keeps text that protobuf's
+  // decoder would refuse.
   static void CopyByNumber(const Message& from, Message& to) {
     const Reflection* rf = from.GetReflection();
     const Reflection* rt = to.GetReflection();
     std::vector<const FieldDescriptor*> fields;
     rf->ListFields(from, &fields);
+    std::unique_ptr<Message> scalars(from.New());
+    scalars->CopyFrom(from);
+    for (const FieldDescriptor* f : fields) {
+      if (IsStringOrMessage(*f)) scalars->GetReflection()->ClearField(scalars.get(), f);
+    }
+    Check(to.MergeFromString(scalars->SerializeAsString()), "scalars read back");
     for (const FieldDescriptor* f : fields) {
       const FieldDescriptor* t = to.GetDescriptor()->FindFieldByNumber(f->number());
-      if (t == nullptr) continue;  // an extension
-      if (!f->is_repeated()) {
-        switch (f->cpp_type()) {
-          case FieldDescriptor::CPPTYPE_INT32: rt->SetInt32(&to, t, rf->GetInt32(from, f)); break;
-          case FieldDescriptor::CPPTYPE_INT64: rt->SetInt64(&to, t, rf->GetInt64(from, f)); break;
-          case FieldDescriptor::CPPTYPE_UINT32: rt->SetUInt32(&to, t, rf->GetUInt32(from, f)); break;
-          case FieldDescriptor::CPPTYPE_UINT64: rt->SetUInt64(&to, t, rf->GetUInt64(from, f)); break;
-          case FieldDescriptor::CPPTYPE_DOUBLE: rt->SetDouble(&to, t, rf->GetDouble(from, f)); break;
-          case FieldDescriptor::CPPTYPE_FLOAT: rt->SetFloat(&to, t, rf->GetFloat(from, f)); break;
-          case FieldDescriptor::CPPTYPE_BOOL: rt->SetBool(&to, t, rf->GetBool(from, f)); break;
-          case FieldDescriptor::CPPTYPE_ENUM: rt->SetEnumValue(&to, t, rf->GetEnumValue(from, f)); break;
-          case FieldDescriptor::CPPTYPE_STRING: rt->SetString(&to, t, rf->GetString(from, f)); break;
-          case FieldDescriptor::CPPTYPE_MESSAGE: CopyByNumber(rf->GetMessage(from, f), *rt->MutableMessage(&to, t)); break;
-        }
-        continue;
-      }
-      for (int i = 0; i < rf->FieldSize(from, f); ++i) {
-        switch (f->cpp_type()) {
-          case FieldDescriptor::CPPTYPE_INT32: rt->AddInt32(&to, t, rf->GetRepeatedInt32(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_INT64: rt->AddInt64(&to, t, rf->GetRepeatedInt64(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_UINT32: rt->AddUInt32(&to, t, rf->GetRepeatedUInt32(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_UINT64: rt->AddUInt64(&to, t, rf->GetRepeatedUInt64(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_DOUBLE: rt->AddDouble(&to, t, rf->GetRepeatedDouble(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_FLOAT: rt->AddFloat(&to, t, rf->GetRepeatedFloat(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_BOOL: rt->AddBool(&to, t, rf->GetRepeatedBool(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_ENUM: rt->AddEnumValue(&to, t, rf->GetRepeatedEnumValue(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_STRING: rt->AddString(&to, t, rf->GetRepeatedString(from, f, i)); break;
-          case FieldDescriptor::CPPTYPE_MESSAGE:
-            CopyByNumber(rf->GetRepeatedMessage(from, f, i), *rt->AddMessage(&to, t));
-            break;
+      if (t == nullptr || !IsStringOrMessage(*f)) continue;  // an extension, or copied above
+      const int count = f->is_repeated() ? rf->FieldSize(from, f) : 1;
+      for (int i = 0; i < count; ++i) {
+        if (f->cpp_type() == FieldDescriptor::CPPTYPE_STRING) {
+          if (f->is_repeated()) {
+            rt->AddString(&to, t, rf->GetRepeatedString(from, f, i));
+          } else {
+            rt->SetString(&to, t, rf->GetString(from, f));
+          }
+        } else if (f->is_repeated()) {
+          CopyByNumber(rf->GetRepeatedMessage(from, f, i), *rt->AddMessage(&to, t));
+        } else {
+          CopyByNumber(rf->GetMessage(from, f), *rt->MutableMessage(&to, t));
         }
       }
     }
+  }
+
+  static bool IsStringOrMessage(const FieldDescriptor& f) {
+    return f.cpp_type() == FieldDescriptor::CPPTYPE_STRING || f.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE;
   }
 
   google::protobuf::DescriptorPool pool_;
