@@ -1,13 +1,16 @@
 #include "query/filter_eval.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <re2/re2.h>
 
 #include "query/internal/field_lookup.h"
 #include "query/internal/lower_case.h"
+#include "query/internal/quoted_text.h"
 #include "query/internal/regex_cache.h"
 #include "query/internal/type_names.h"
 #include "schemas/schema_info.h"
@@ -47,8 +50,17 @@ Error NotEvaluable(const pb::Descriptor& type, int set_field_number) {
 
 bool NegateIfNeeded(bool result, bool is_negative) { return result != is_negative; }
 
-// An empty path names no field: the condition fails with this error.
-Error EmptyFieldPath() { return Error("field path is empty"); }
+// Why a condition cannot use `path`, or nothing. An empty path names no
+// field. Only the first element is looked up, but error texts and details
+// take the whole path: a request with a huge one would cost time and memory
+// in proportion, so a longer path fails before anything reads it.
+std::optional<Error> FieldPathError(const FieldPath& path) {
+  if (path.empty()) return Error("field path is empty");
+  if (path.size() > kMaxFieldPathElements) {
+    return Error("field path has more than " + std::to_string(kMaxFieldPathElements) + " elements");
+  }
+  return std::nullopt;
+}
 
 bool StringInSlice(std::string_view text, const FieldPath& values) {
   for (const std::string& v : values) {
@@ -144,12 +156,12 @@ Result<bool> FilterOperator(const api::LogicalOperator& op, TestedValue value, i
 }  // namespace
 
 std::string TypeMismatchError::Error() const {
-  std::string path;
+  filter_internal::QuotedText path;
   for (std::size_t i = 0; i < field_path.size(); ++i) {
-    if (i > 0) path += '.';
-    path += field_path[i];
+    if (i > 0 && !path.Append(".")) break;
+    if (!path.Append(field_path[i])) break;
   }
-  return path + " is not a " + req_type + " type";
+  return path.Take() + " is not a " + req_type + " type";
 }
 
 std::string UnsupportedOperatorError::Error() const { return op + " is not supported for " + type + " type"; }
@@ -165,7 +177,7 @@ Result<bool> Filter(const api::Filtering* filtering, TestedValue value) {
 Result<bool> Filter(const api::LogicalOperator& op, TestedValue value) { return FilterOperator(op, value, 1); }
 
 Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
-  if (condition.field_path().empty()) return EmptyFieldPath();
+  if (std::optional<Error> error = FieldPathError(condition.field_path())) return *std::move(error);
   std::string scratch;
   const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
@@ -178,7 +190,8 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
       break;
     case api::StringCondition::MATCH: {
       const filter_internal::PatternRef pattern = filter_internal::ThreadCachedPattern(operand);
-      if (!pattern->ok()) return Error(pattern->error());
+      // RE2's text may quote the whole pattern.
+      if (!pattern->ok()) return Error(filter_internal::QuoteText(pattern->error()));
       result = pattern->re().Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED,
                                    nullptr, 0);
       break;
@@ -206,7 +219,7 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
 }
 
 Result<bool> Filter(const api::NumberCondition& condition, TestedValue value) {
-  if (condition.field_path().empty()) return EmptyFieldPath();
+  if (std::optional<Error> error = FieldPathError(condition.field_path())) return *std::move(error);
   std::string scratch;
   const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());
@@ -236,7 +249,7 @@ Result<bool> Filter(const api::NumberCondition& condition, TestedValue value) {
 }
 
 Result<bool> Filter(const api::NullCondition& condition, TestedValue value) {
-  if (condition.field_path().empty()) return EmptyFieldPath();
+  if (std::optional<Error> error = FieldPathError(condition.field_path())) return *std::move(error);
   std::string scratch;
   const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch);
   if (field.kind() != Kind::kReference) return TypeMismatch("nullable", condition.field_path());
@@ -244,7 +257,7 @@ Result<bool> Filter(const api::NullCondition& condition, TestedValue value) {
 }
 
 Result<bool> Filter(const api::StringArrayCondition& condition, TestedValue value) {
-  if (condition.field_path().empty()) return EmptyFieldPath();
+  if (std::optional<Error> error = FieldPathError(condition.field_path())) return *std::move(error);
   std::string scratch;
   const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kText) return TypeMismatch("string", condition.field_path());
@@ -253,7 +266,7 @@ Result<bool> Filter(const api::StringArrayCondition& condition, TestedValue valu
 }
 
 Result<bool> Filter(const api::NumberArrayCondition& condition, TestedValue value) {
-  if (condition.field_path().empty()) return EmptyFieldPath();
+  if (std::optional<Error> error = FieldPathError(condition.field_path())) return *std::move(error);
   std::string scratch;
   const MemberValue field = FieldByFieldPath(value, condition.field_path(0), &scratch).DereferenceValue();
   if (field.kind() != Kind::kNumber) return TypeMismatch("number", condition.field_path());

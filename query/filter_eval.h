@@ -23,15 +23,16 @@
 //
 // Field lookup: a condition names its field by the first element of
 // `field_path`; the other elements take no part in the lookup, though error
-// texts name the whole path. In a message, the first field (in declaration
-// order) whose schema name or JSON name equals it is used; a oneof is found
-// by the oneof's name only (it holds a member record, so no condition but a
-// type mismatch applies to it), never by its members' names. In a plain
-// record see query/filter_record.h. Names compare exactly.
+// texts name the whole path. A path has at most kMaxFieldPathElements
+// elements. In a message, the first field (in declaration order) whose
+// schema name or JSON name equals it is used; a oneof is found by the
+// oneof's name only (it holds a member record, so no condition but a type
+// mismatch applies to it), never by its members' names. In a plain record
+// see query/filter_record.h. Names compare exactly.
 //
-// Conditions, in this order: look the field up; follow references and
-// holders (all but NullCondition); check the field's kind; check the
-// operator; compare; invert when `is_negative` is set.
+// Conditions, in this order: check the path's length; look the field up;
+// follow references and holders (all but NullCondition); check the field's
+// kind; check the operator; compare; invert when `is_negative` is set.
 //   StringCondition       text;   EQ (bytes), MATCH (RE2 syntax, found
 //                         anywhere in the text), GT/GE/LT/LE (bytes in
 //                         lexicographic order), IEQ (equal after Unicode
@@ -44,9 +45,12 @@
 // Error texts:
 // The two errors of a condition also carry their fields as the error's
 // detail (error.detail<TypeMismatchError>(), error.detail<UnsupportedOperatorError>()).
+// A text quotes at most the first 1024 bytes of a request's text: a longer
+// one is cut there, before any UTF-8 sequence that would run past, and
+// followed by "...".
 //   "<a.b> is not a <string|number|nullable> type"  (TypeMismatchError) for
 //       a field that is missing, absent after following references, or of
-//       another kind
+//       another kind; <a.b> is the path joined by ".", quoted as above
 //   "<op> is not supported for <string|[]string|number> type"
 //       (UnsupportedOperatorError) for a condition `type` with no supported
 //       value; <op> is the value in decimal
@@ -56,10 +60,12 @@
 //       e.g. "varnhelm::api::Filtering_NormalCondition",
 //       "varnhelm::api::LogicalOperator_LeftNormalArrayCondition")
 //   "field path is empty" for a condition with no `field_path`
+//   "field path has more than 100 elements" (kMaxFieldPathElements)
 //   "logical operators nested deeper than 100" (kMaxOperatorDepth)
 //   RE2's own error text for a MATCH pattern that does not compile, also
 //       for one whose program exceeds the 1 MiB budget of a pattern
-//       ("pattern too large - compile failed")
+//       ("pattern too large - compile failed"); as it may quote the
+//       pattern, the whole text is cut as above
 //   a Matcher's error, unchanged
 //
 // Cost: linear in the size of the filter times the size of the value. MATCH
@@ -86,11 +92,19 @@ namespace brovin::query {
 // Filtering with protobuf's default recursion limit never yields a deeper one.
 inline constexpr int kMaxOperatorDepth = 100;
 
+// The most elements a condition's field_path may have; a longer path fails
+// with "field path has more than 100 elements" before any lookup. Only the
+// first element names the field, but error texts and details name the whole
+// path, so an unbounded one would cost in proportion to its length.
+inline constexpr int kMaxFieldPathElements = 100;
+
 // A condition's field is missing or of the wrong kind.
 struct TypeMismatchError {
   std::string req_type;                 // "string", "number" or "nullable"
   std::vector<std::string> field_path;  // the condition's whole field_path
-  // "<field_path joined by "."> is not a <req_type> type"
+  // "<field_path joined by "."> is not a <req_type> type", the joined path
+  // cut after its first 1024 bytes (at a UTF-8 character boundary) and
+  // followed by "..." when it is longer.
   std::string Error() const;
 };
 

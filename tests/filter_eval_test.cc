@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <google/protobuf/text_format.h>
 
+#include "bench/alloc_counter.h"
 #include "filtertest/subject.pb.h"
 
 namespace brovin::query {
@@ -286,6 +287,75 @@ TEST(FilterTest, BoundsOperatorNesting) {
   ExpectOutcome(Filter(NestedOperators(5000), subject), Fails("logical operators nested deeper than 100"));
 }
 
+// A condition of each kind with the path left out, the field its first path
+// element names to pass, and the type its mismatch names.
+struct PathCase {
+  const char* kind;
+  const char* filter;  // a Filtering in text form
+  google::protobuf::RepeatedPtrField<std::string>* (*path)(api::Filtering&);
+  const char* field;
+  const char* type;
+};
+
+const PathCase kPathCases[] = {
+    {"string", "string_condition { value: 'abc' }",
+     [](api::Filtering& f) { return f.mutable_string_condition()->mutable_field_path(); }, "name", "string"},
+    {"number", "number_condition { value: 2 }",
+     [](api::Filtering& f) { return f.mutable_number_condition()->mutable_field_path(); }, "count", "number"},
+    {"null", "null_condition {}",
+     [](api::Filtering& f) { return f.mutable_null_condition()->mutable_field_path(); }, "nickname", "nullable"},
+    {"string array", "string_array_condition { values: 'abc' }",
+     [](api::Filtering& f) { return f.mutable_string_array_condition()->mutable_field_path(); }, "name", "string"},
+    {"number array", "number_array_condition { values: 2 }",
+     [](api::Filtering& f) { return f.mutable_number_array_condition()->mutable_field_path(); }, "count",
+     "number"},
+};
+
+// `first` followed by copies of `rest`, `size` elements in all.
+std::vector<std::string> Path(const std::string& first, int size, const std::string& rest) {
+  std::vector<std::string> path(size, rest);
+  path[0] = first;
+  return path;
+}
+
+// The condition of `c` on `path`.
+api::Filtering WithPath(const PathCase& c, const std::vector<std::string>& path) {
+  auto filter = ParseText<api::Filtering>(c.filter);
+  c.path(filter)->Assign(path.begin(), path.end());
+  return filter;
+}
+
+TEST(FilterTest, BoundsFieldPathLength) {
+  const auto subject = ParseText<filtertest::Subject>(kSubject);
+  for (const PathCase& c : kPathCases) {
+    SCOPED_TRACE(c.kind);
+    // Up to the limit, only the first element looks up, and a mismatch names
+    // and carries the whole path.
+    ExpectOutcome(Filter(WithPath(c, Path(c.field, kMaxFieldPathElements, "x")), subject), Gives(true));
+    const std::vector<std::string> missing = Path("nope", kMaxFieldPathElements, "x");
+    const util::Result<bool> mismatch = Filter(WithPath(c, missing), subject);
+    std::string dotted_xs;
+    for (int i = 1; i < kMaxFieldPathElements; ++i) dotted_xs += ".x";
+    ExpectOutcome(mismatch, Fails("nope" + dotted_xs + " is not a " + c.type + " type"));
+    ASSERT_FALSE(mismatch.ok());
+    ASSERT_NE(mismatch.error().detail<TypeMismatchError>(), nullptr);
+    EXPECT_EQ(mismatch.error().detail<TypeMismatchError>()->field_path, missing);
+
+    // One more fails before the lookup, even when the first element would
+    // pass.
+    ExpectOutcome(Filter(WithPath(c, Path(c.field, kMaxFieldPathElements + 1, "x")), subject),
+                  Fails("field path has more than 100 elements"));
+    // A hostile path costs a few allocations, not a copy of it: its elements
+    // are too long for the short string buffer, so a copy would allocate for
+    // each.
+    const api::Filtering hostile = WithPath(c, Path("nope", 200000, "an-element-of-a-hostile-path"));
+    const long before = bench::AllocationCount();
+    const util::Result<bool> refused = Filter(hostile, subject);
+    EXPECT_LT(bench::AllocationCount() - before, 20);
+    ExpectOutcome(refused, Fails("field path has more than 100 elements"));
+  }
+}
+
 TEST(FilterTest, MatchPatternsAreReusedAcrossValues) {
   const auto filter = ParseText<api::Filtering>(R"(string_condition { field_path: "name" type: MATCH value: "^a.c$" })");
   for (const char* name : {"abc", "axc", "abd", "xabc"}) {
@@ -325,6 +395,61 @@ TEST(ErrorTextTest, TypesFormatTheirTexts) {
   EXPECT_EQ((TypeMismatchError{"string", {"a", "b"}}.Error()), "a.b is not a string type");
   EXPECT_EQ((TypeMismatchError{"nullable", {"", "x"}}.Error()), ".x is not a nullable type");
   EXPECT_EQ((UnsupportedOperatorError{"[]string", "1"}.Error()), "1 is not supported for []string type");
+}
+
+// A text quotes at most the first 1024 bytes of a request's path, cut before
+// any UTF-8 sequence that would run past them.
+TEST(ErrorTextTest, MismatchQuotesABoundedPrefix) {
+  const std::string a1020(1020, 'a');
+  struct Case {
+    const char* name;
+    std::vector<std::string> path;
+    std::string quote;  // the text before " is not a string type"
+  };
+  const Case cases[] = {
+      {"exactly the bound", {a1020 + "abcd"}, a1020 + "abcd"},
+      {"one byte more", {a1020 + "abcde"}, a1020 + "abcd..."},
+      {"cut in the second of many elements", {std::string(1000, 'a'), std::string(100, 'b'), "c"},
+       std::string(1000, 'a') + "." + std::string(23, 'b') + "..."},
+      {"cut right after a separator", {std::string(1023, 'a'), "b"}, std::string(1023, 'a') + "...."},
+      {"two-byte character across the bound", {a1020 + "abcä"}, a1020 + "abc..."},
+      {"three-byte character across the bound", {a1020 + "ab€"}, a1020 + "ab..."},
+      {"four-byte character, one byte in", {a1020 + "abc😀"}, a1020 + "abc..."},
+      {"four-byte character, three bytes in", {a1020 + "a😀"}, a1020 + "a..."},
+      {"four-byte character ending at the bound", {a1020 + "😀b"}, a1020 + "😀..."},
+      {"two-byte character ending at the bound", {a1020 + "abä", "x"}, a1020 + "abä..."},
+      // Bytes that start no valid sequence split nothing.
+      {"stray continuation bytes", {a1020 + std::string(8, '\x80')}, a1020 + std::string(4, '\x80') + "..."},
+      {"sequence cut short", {a1020 + "abc\xe2\x82z"}, a1020 + "abc\xe2..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ((TypeMismatchError{"string", c.path}.Error()), c.quote + " is not a string type");
+  }
+}
+
+TEST(ErrorTextTest, HugeElementQuotedByItsPrefix) {
+  const auto subject = ParseText<filtertest::Subject>(kSubject);
+  api::Filtering filter;
+  filter.mutable_number_condition()->add_field_path("name" + std::string(1 << 20, 'x'));
+  const util::Result<bool> got = Filter(filter, subject);
+  ExpectOutcome(got, Fails("name" + std::string(1020, 'x') + "... is not a number type"));
+  ASSERT_FALSE(got.ok());
+  // The detail keeps what the request sent.
+  ASSERT_NE(got.error().detail<TypeMismatchError>(), nullptr);
+  EXPECT_EQ(got.error().detail<TypeMismatchError>()->field_path,
+            std::vector<std::string>{filter.number_condition().field_path(0)});
+}
+
+// RE2's text for a pattern that does not compile quotes the pattern.
+TEST(ErrorTextTest, BadPatternQuotedByItsPrefix) {
+  const auto subject = ParseText<filtertest::Subject>(kSubject);
+  api::Filtering filter;
+  filter.mutable_string_condition()->add_field_path("name");
+  filter.mutable_string_condition()->set_type(api::StringCondition::MATCH);
+  filter.mutable_string_condition()->set_value("(" + std::string(4000, 'a'));
+  const std::string prefix = "missing ): (";
+  ExpectOutcome(Filter(filter, subject), Fails(prefix + std::string(1024 - prefix.size(), 'a') + "..."));
 }
 
 // A caller can tell which condition failed without parsing the text.
