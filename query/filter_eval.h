@@ -66,14 +66,18 @@
 //       for one whose program exceeds the 1 MiB budget of a pattern
 //       ("pattern too large - compile failed"); as it may quote the
 //       pattern, the whole text is cut as above
+//   "pattern too long - ..." / "pattern too large - ..." for a MATCH
+//       pattern over the limits of query/internal/pattern_weight.h
 //   a Matcher's error, unchanged
 //
 // Cost: linear in the size of the filter times the size of the value. MATCH
-// patterns of small programs are compiled once per pattern text and kept in
-// a cache shared by all threads and bounded by memory (32 MiB, each pattern
-// counted at its 1 MiB budget); larger programs are compiled at each
-// evaluation. EQ, IEQ, GT/GE/LT/LE and the number conditions allocate
-// nothing, nor does a MATCH whose pattern this thread used lately.
+// patterns are compiled once per pattern text and kept in a cache shared by
+// all threads and bounded by memory (32 MiB, each pattern counted at its
+// RE2 budget of 256 KiB or 1 MiB); patterns over the limits of
+// query/internal/pattern_weight.h are refused, so that a search costs at
+// most about 2 us per byte of text. EQ, IEQ, GT/GE/LT/LE and the number
+// conditions allocate nothing, nor does a MATCH whose pattern this thread
+// used lately.
 //
 // Thread safety: evaluation only reads the filter and the value; any number
 // of threads may evaluate at once.

@@ -70,7 +70,7 @@ TEST(RegexCacheTest, CompilesOncePerPattern) {
 // what the holders take is not handed out again.
 TEST(RegexCacheTest, StaysBoundedByMemoryAndKeepsEvictedPatternsAlive) {
   const std::size_t each = WorstCaseBytes(*CompilePattern("0p"));
-  EXPECT_GT(each, static_cast<std::size_t>(kPatternMemory));
+  EXPECT_GT(each, static_cast<std::size_t>(kSmallPatternMemory));
   RegexCache cache(each + (64 << 10));
   std::shared_ptr<const Pattern> held = cache.Get("0p");
   EXPECT_TRUE(held->charged());
@@ -90,7 +90,7 @@ TEST(RegexCacheTest, StaysBoundedByMemoryAndKeepsEvictedPatternsAlive) {
 }
 
 TEST(RegexCacheTest, SharedAcrossThreads) {
-  RegexCache cache(8 * kPatternMemory);
+  RegexCache cache(8 * WorstCaseBytes(*CompilePattern("10x")));
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&cache, t] {
@@ -105,24 +105,38 @@ TEST(RegexCacheTest, SharedAcrossThreads) {
   EXPECT_LE(cache.size(), 8u);
 }
 
-TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreNotKept) {
+TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   RegexCache cache(8 * kPatternMemory);
   // 18 bytes whose program would take megabytes.
   std::shared_ptr<const Pattern> hostile = cache.Get("k1(?:\\pL|\\pN){405}");
   EXPECT_FALSE(hostile->ok());
   EXPECT_EQ(hostile->error(), "pattern too large - compile failed");
-  // Within the budget but large: compiled, used, not kept.
+  // Large programs are compiled once and kept like small ones; with Unicode
+  // classes, or when the smaller budget does not fit them, under the larger.
   std::shared_ptr<const Pattern> large = cache.Get("\\pL{10}");
   ASSERT_TRUE(large->ok());
-  EXPECT_GT(large->re().ProgramSize(), kMaxKeptProgramSize);
+  EXPECT_GT(large->re().ProgramSize(), 10000);
+  EXPECT_EQ(large->budget(), kPatternMemory);
   EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "abcdey", large->re()));
-  EXPECT_NE(cache.Get("\\pL{10}"), large);
-  EXPECT_EQ(cache.size(), 1u);  // the failed one
+  EXPECT_EQ(cache.Get("\\pL{10}"), large);
+  std::string wide_class = "[";  // 700 characters of three bytes each
+  for (char32_t c = 0x4e00; c < 0x4e00 + 1400; c += 2) {
+    wide_class += static_cast<char>(0xE0 | (c >> 12));
+    wide_class += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    wide_class += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  std::shared_ptr<const Pattern> retried = cache.Get(wide_class + "]{40}");
+  ASSERT_TRUE(retried->ok()) << retried->error();
+  EXPECT_EQ(retried->budget(), kPatternMemory);
+  EXPECT_EQ(cache.Get("^pump-[0-9]+$")->budget(), kSmallPatternMemory);
+  EXPECT_EQ(cache.size(), 4u);
+  EXPECT_EQ(cache.compiles(), 4u);
 }
 
-// Limits read from the text, before RE2 parses anything; RE2's own errors
-// pass unchanged.
-TEST(RegexCacheTest, RefusesPatternsOverTheLimitsBeforeParsing) {
+// Limits read from the text: length, classes and repetition counts before
+// RE2 parses anything, positions after it accepted the pattern; RE2's own
+// errors pass unchanged.
+TEST(RegexCacheTest, RefusesPatternsOverTheLimits) {
   auto repeat = [](std::string_view piece, std::size_t times) {
     std::string out;
     for (std::size_t i = 0; i < times; ++i) out += piece;
@@ -131,25 +145,48 @@ TEST(RegexCacheTest, RefusesPatternsOverTheLimitsBeforeParsing) {
   const std::string too_long = "pattern too long - more than 4096 bytes";
   const std::string classes = "pattern too large - more than 64 Unicode classes (\\p, \\P)";
   const std::string repeats = "pattern too large - repetition counts add up to more than 1000";
+  const std::string positions = "pattern too large - more than 160 character positions with repetitions expanded";
   struct Case {
     std::string pattern;
     std::string error;  // empty: compiles
   };
   const Case cases[] = {
-      {std::string(4096, 'a'), ""},
-      {std::string(4097, 'a'), too_long},
+      {repeat("a{0}", 1024), ""},
+      {repeat("a{0}", 1024) + "a", too_long},
       {repeat("\\pL", 12000), too_long},
       {repeat("\\pL{0}", 64), ""},
       {repeat("\\pL{0}", 65), classes},
       {repeat("[\\PN\\p{Greek}]", 33), classes},
-      {repeat("\\\\pL", 100), ""},  // an escaped backslash, then "pL"
-      {"a{1000}", ""},
-      {"a{2,1000}", ""},
+      {repeat("\\\\pL{0}", 65), ""},  // an escaped backslash, then "pL{0}"
       {"a{500}b{501}", repeats},
       {"(?:a{2,600}){0,1}b{400,}", repeats},
-      {repeat("a{,9}\\{999}", 10), ""},  // literal braces
       {repeat("(?:\\pL|\\pN){405}", 3), repeats},
+      {repeat("a{,9}\\{999}", 10), ""},  // literal braces
+      {"[{500}]\\Q{600}\\E", ""},        // braces in brackets and quotes
+      // Braces of escapes are no repetition counts.
+      {"\\x{2000}", ""},
+      {"[\\x{1001}]", ""},
+      {"^a{2}\\x{3000}{3}$", ""},
+      {repeat("(?i)[\\x{100}-\\x{17F}]", 11), ""},
+      {repeat("\\x{10FFFF}\\p{Greek}\\P{Lu}", 6), ""},
+      // Positions, with counted repetitions expanded.
+      {"[ab]{159}c", ""},
+      {"[ab]{160}c", positions},
+      {"[ab]{999}c", positions},
+      {"[ab]{500}c", positions},
+      {".{999}z", positions},
+      {"(?s:.){1000}z", positions},
+      {"(?:[ab]*a[ab]{20}|[ab]{0,900})z", positions},
+      {"(?:(?:a{0,30}){0,30})", positions},
+      {repeat("ab", 80), ""},
+      {repeat("ab", 80) + "c", positions},
+      {repeat("\\P{Lu}", 64), positions},
+      {repeat("\xe4\xb8\x80\xe4\xb8\x81|", 100) + "z", positions},  // two CJK characters a hundred times
+      {"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$", ""},
+      {"(?i)^robot-[a-z0-9_-]{1,32}$", ""},
+      // RE2's errors come first.
       {"(", "missing ): ("},
+      {"[ab]{300}(", "missing ): [ab]{300}("},
       {"k1(?:\\pL|\\pN){405}", "pattern too large - compile failed"},
   };
   for (const Case& c : cases) {
@@ -165,16 +202,72 @@ TEST(RegexCacheTest, OrdinaryPatternsHitThisThreadsSlots) {
   EXPECT_TRUE(RE2::FullMatch("pump-01", ThreadCachedPattern("^pump-[0-9]+$")->re()));
   // A hit, of a pattern or of a kept error, allocates nothing.
   const Pattern* bad = &*ThreadCachedPattern("(pump");
+  const Pattern* large = &*ThreadCachedPattern("\\pL{10}");
   const long before = bench::AllocationCount();
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(&*ThreadCachedPattern(i % 2 == 0 ? "^pump-[0-9]+$" : "(pump"), i % 2 == 0 ? first : bad);
+  for (int i = 0; i < 99; ++i) {
+    const Pattern* want = i % 3 == 0 ? first : i % 3 == 1 ? bad : large;
+    EXPECT_EQ(&*ThreadCachedPattern(want->text()), want);
   }
   EXPECT_EQ(bench::AllocationCount() - before, 0);
-  // A large program is compiled for each use and owned by the reference.
-  PatternRef large = ThreadCachedPattern("\\pL{10}");
-  ASSERT_TRUE(large->ok());
-  EXPECT_NE(&*ThreadCachedPattern("\\pL{10}"), &*large);
-  EXPECT_EQ(&*ThreadCachedPattern("^pump-[0-9]+$"), first);
+}
+
+// Runs `work(t)` on each of `count` threads, then `then()` while those
+// threads sit idle, still alive with their thread-local slots, as a
+// server's pool does between requests.
+void WhileThreadsIdle(int count, const std::function<void(int)>& work, const std::function<void()>& then) {
+  std::mutex mu;
+  std::condition_variable cv;
+  int done = 0;
+  bool release = false;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < count; ++t) {
+    threads.emplace_back([&, t] {
+      work(t);
+      std::unique_lock<std::mutex> lock(mu);
+      ++done;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+    });
+  }
+  {
+    std::unique_lock<std::mutex> lock(mu);
+    cv.wait(lock, [&] { return done == count; });
+  }
+  then();
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    release = true;
+  }
+  cv.notify_all();
+  for (std::thread& t : threads) t.join();
+}
+
+// Sixty-four threads each use four patterns, then sit idle. Their slots
+// must not keep the cache from keeping a new pattern: it is compiled once
+// for ten thousand values and then found without allocating.
+TEST(RegexCacheTest, IdleThreadsDoNotPinTheCache) {
+  const auto use_four = [](int t) {
+    for (int i = 0; i < 4; ++i) {
+      const std::string pattern = "^idle-" + std::to_string(t) + "-" + std::to_string(i) + "-[0-9]+$";
+      ASSERT_TRUE(ThreadCachedPattern(pattern)->ok());
+    }
+  };
+  WhileThreadsIdle(64, use_four, [] {
+    const std::string text = "pump-0042 at dock 7";
+    const std::size_t compiles = RegexCache::Shared().compiles();
+    {
+      PatternRef re = ThreadCachedPattern("^pump-[0-9]+ at");  // compiled, and its DFA built
+      ASSERT_TRUE(re->ok() && re->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0));
+    }
+    const long before = bench::AllocationCount();
+    for (int i = 0; i < 10000; ++i) {
+      PatternRef re = ThreadCachedPattern("^pump-[0-9]+ at");
+      ASSERT_TRUE(re->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0));
+    }
+    EXPECT_EQ(bench::AllocationCount() - before, 0);
+    EXPECT_EQ(RegexCache::Shared().compiles() - compiles, 1u);
+    EXPECT_LE(RegexCache::Shared().charged_bytes(), std::size_t{32} << 20);
+  });
 }
 
 // Resident memory is measured without AddressSanitizer only: its quarantine
@@ -205,38 +298,18 @@ std::size_t ResidentBytes() {
 // against `text`, still hold their slots.
 std::size_t ResidentGrowthFromThreads(int per_thread, const std::function<std::string(int)>& make,
                                       const std::string& text) {
-  constexpr int kThreads = 8;
   ThreadCachedPattern("warm-up");
   const std::size_t before = ResidentBytes();
-  std::mutex mu;
-  std::condition_variable cv;
-  int done = 0;
-  bool release = false;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < per_thread; ++i) {
-        PatternRef re = ThreadCachedPattern(make(t * per_thread + i));
-        if (re->ok()) re->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
-      }
-      // Hold this thread's slots while the memory is measured.
-      std::unique_lock<std::mutex> lock(mu);
-      ++done;
-      cv.notify_all();
-      cv.wait(lock, [&] { return release; });
-    });
-  }
-  {
-    std::unique_lock<std::mutex> lock(mu);
-    cv.wait(lock, [&] { return done == kThreads; });
-  }
-  const std::size_t after = ResidentBytes();
-  {
-    std::lock_guard<std::mutex> lock(mu);
-    release = true;
-  }
-  cv.notify_all();
-  for (std::thread& t : threads) t.join();
+  std::size_t after = before;
+  WhileThreadsIdle(
+      8,
+      [&](int t) {
+        for (int i = 0; i < per_thread; ++i) {
+          PatternRef re = ThreadCachedPattern(make(t * per_thread + i));
+          if (re->ok()) re->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+        }
+      },
+      [&] { after = ResidentBytes(); });
   return after > before ? after - before : 0;
 }
 

@@ -14,48 +14,11 @@ constexpr std::size_t kParsedBytesPerClass = 16 << 10;
 // Map node, control block and string headers of a kept pattern.
 constexpr std::size_t kEntryOverhead = 256;
 
-struct Weight {
-  std::size_t unicode_classes = 0;
-  std::size_t repeat_total = 0;
-};
-
-// Reads the escapes \p and \P and the counted repetitions {n}, {n,} and
-// {n,m} from the text. It may count more than RE2 parses (inside \Q...\E
-// or a bracket class these are literal), never less.
-Weight Weigh(std::string_view pattern) {
-  constexpr std::size_t kCap = 1 << 20;  // saturates an absurd count
-  Weight weight;
-  const std::size_t n = pattern.size();
-  // Reads a decimal number at `i`, if any.
-  auto number = [&](std::size_t& i, std::size_t& value) {
-    const std::size_t start = i;
-    value = 0;
-    while (i < n && pattern[i] >= '0' && pattern[i] <= '9') {
-      value = std::min(kCap, value * 10 + static_cast<std::size_t>(pattern[i] - '0'));
-      ++i;
-    }
-    return i > start;
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    if (pattern[i] == '\\') {
-      if (i + 1 < n && (pattern[i + 1] == 'p' || pattern[i + 1] == 'P')) ++weight.unicode_classes;
-      ++i;  // the escaped character is no operator
-      continue;
-    }
-    if (pattern[i] != '{') continue;
-    std::size_t j = i + 1, low = 0, high = 0;
-    if (!number(j, low)) continue;
-    if (j < n && pattern[j] == ',') {
-      ++j;
-      number(j, high);
-    }
-    if (j < n && pattern[j] == '}') weight.repeat_total = std::min(kCap, weight.repeat_total + std::max(low, high));
-  }
-  return weight;
-}
-
-bool Keepable(const Pattern& p) {
-  return p.ok() ? p.re().ProgramSize() <= kMaxKeptProgramSize : p.text().size() <= kMaxPatternBytes;
+std::unique_ptr<const RE2> Compile(std::string_view pattern, std::int64_t budget) {
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_max_mem(budget);
+  return std::make_unique<const RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
 }
 
 }  // namespace
@@ -64,39 +27,37 @@ Pattern::~Pattern() {
   if (account_ != nullptr) account_->fetch_sub(charge_);
 }
 
-std::string PatternLimitError(std::string_view pattern) {
-  if (pattern.size() > kMaxPatternBytes) {
-    return "pattern too long - more than " + std::to_string(kMaxPatternBytes) + " bytes";
-  }
-  const Weight weight = Weigh(pattern);
-  if (weight.unicode_classes > kMaxUnicodeClasses) {
-    return "pattern too large - more than " + std::to_string(kMaxUnicodeClasses) + " Unicode classes (\\p, \\P)";
-  }
-  if (weight.repeat_total > kMaxRepeatTotal) {
-    return "pattern too large - repetition counts add up to more than " + std::to_string(kMaxRepeatTotal);
-  }
-  return {};
-}
-
 std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
-  if (std::string error = PatternLimitError(pattern); !error.empty()) {
-    return std::make_shared<Pattern>(pattern, std::move(error));
+  if (pattern.size() > kMaxPatternBytes) {
+    return std::make_shared<Pattern>(pattern, PatternLimitError(pattern, {}), false);
   }
-  RE2::Options options;
-  options.set_log_errors(false);
-  options.set_max_mem(kPatternMemory);
-  auto re = std::make_unique<const RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
+  const PatternWeight weight = WeighPattern(pattern);
+  if (std::string error = PatternLimitError(pattern, weight); !error.empty()) {
+    return std::make_shared<Pattern>(pattern, std::move(error), false);
+  }
+  // Unicode classes make DFA states large: the smaller budget would send
+  // their searches to the slower simulation.
+  std::int64_t budget = weight.unicode_classes > 0 ? kPatternMemory : kSmallPatternMemory;
+  std::unique_ptr<const RE2> re = Compile(pattern, budget);
+  if (re->error_code() == RE2::ErrorPatternTooLarge && budget < kPatternMemory) {
+    budget = kPatternMemory;
+    re = Compile(pattern, budget);
+  }
   // A failed RE2 still holds the parsed form: keep its error only.
-  if (!re->ok()) return std::make_shared<Pattern>(pattern, re->error());
-  return std::make_shared<Pattern>(pattern, std::move(re));
+  if (!re->ok()) return std::make_shared<Pattern>(pattern, re->error(), true);
+  // RE2's own errors come first; this limit is about time, not memory.
+  if (std::string error = PatternPositionsError(weight); !error.empty()) {
+    return std::make_shared<Pattern>(pattern, std::move(error), true);
+  }
+  return std::make_shared<Pattern>(pattern, std::move(re), budget);
 }
 
 std::size_t WorstCaseBytes(const Pattern& compiled) {
   const std::size_t own = sizeof(Pattern) + kEntryOverhead + compiled.text().size();
   if (!compiled.ok()) return own + compiled.error().size();
-  const std::size_t parsed =
-      kParsedBytesPerByte * compiled.text().size() + kParsedBytesPerClass * Weigh(compiled.text()).unicode_classes;
-  return own + sizeof(RE2) + compiled.text().size() + parsed + static_cast<std::size_t>(kPatternMemory);
+  const std::size_t parsed = kParsedBytesPerByte * compiled.text().size() +
+                             kParsedBytesPerClass * WeighPattern(compiled.text()).unicode_classes;
+  return own + sizeof(RE2) + compiled.text().size() + parsed + static_cast<std::size_t>(compiled.budget());
 }
 
 std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
@@ -105,21 +66,36 @@ std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
     if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
   }
   std::shared_ptr<Pattern> compiled = CompilePattern(pattern);
-  if (!Keepable(*compiled)) return compiled;
+  if (!compiled->parsed()) return compiled;
+  compiles_.fetch_add(1, std::memory_order_relaxed);
   const std::size_t bytes = WorstCaseBytes(*compiled);
 
   std::lock_guard<std::mutex> lock(mu_);
   // Another thread may have compiled the same pattern meanwhile: keep the first.
   if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
-  // Charges only grow under the lock, so the check holds when adding.
-  while (account_->load() + bytes > max_bytes_ && !entries_.empty()) entries_.erase(entries_.begin());
-  // What is left is held by this or other threads' slots and evaluations.
+  MakeRoom(bytes);
+  // Charges only grow under the lock, so the check holds when adding. What
+  // is left is held by running evaluations.
   if (account_->load() + bytes > max_bytes_) return compiled;
   compiled->account_ = account_;
   compiled->charge_ = bytes;
   account_->fetch_add(bytes);
   entries_.emplace(compiled->text(), compiled);
   return compiled;
+}
+
+void RegexCache::MakeRoom(std::size_t bytes) {
+  // A second-chance sweep: an entry used since the last sweep loses its mark
+  // and stays; after one pass every entry is unmarked, so this ends.
+  auto it = entries_.begin();
+  while (account_->load() + bytes > max_bytes_ && !entries_.empty()) {
+    if (it == entries_.end()) it = entries_.begin();
+    if (it->second->used_.exchange(false, std::memory_order_relaxed)) {
+      ++it;
+    } else {
+      it = entries_.erase(it);
+    }
+  }
 }
 
 std::size_t RegexCache::size() const {
@@ -134,17 +110,33 @@ RegexCache& RegexCache::Shared() {
 }
 
 PatternRef ThreadCachedPattern(std::string_view pattern) {
-  thread_local std::shared_ptr<const Pattern> slots[kThreadPatterns];
+  struct Slot {
+    std::string text;
+    std::weak_ptr<const Pattern> pattern;
+  };
+  thread_local Slot slots[kThreadPatterns];
   thread_local int next = 0;
-  for (const std::shared_ptr<const Pattern>& slot : slots) {
-    if (slot != nullptr && slot->text() == pattern) return PatternRef(slot.get());
+  Slot* slot = nullptr;
+  for (Slot& s : slots) {
+    if (s.text == pattern) {
+      if (std::shared_ptr<const Pattern> kept = s.pattern.lock()) {
+        kept->MarkUsed();
+        return PatternRef(std::move(kept));
+      }
+      slot = &s;  // evicted meanwhile: look it up again into the same slot
+      break;
+    }
   }
   std::shared_ptr<const Pattern> compiled = RegexCache::Shared().Get(pattern);
   if (!compiled->charged()) return PatternRef(std::move(compiled));
-  std::shared_ptr<const Pattern>& slot = slots[next];
-  next = (next + 1) % kThreadPatterns;
-  slot = std::move(compiled);
-  return PatternRef(slot.get());
+  compiled->MarkUsed();
+  if (slot == nullptr) {
+    slot = &slots[next];
+    next = (next + 1) % kThreadPatterns;
+    slot->text.assign(pattern.data(), pattern.size());
+  }
+  slot->pattern = compiled;
+  return PatternRef(std::move(compiled));
 }
 
 }  // namespace brovin::query::filter_internal

@@ -4,26 +4,22 @@
 // Compiled MATCH patterns, kept by pattern text so that a filter evaluated
 // against many values compiles its pattern once.
 //
-// Patterns come from requests, so what one may cost is bounded at three
-// points:
-//  - Before RE2 sees it. RE2's parsed form, which its memory budget does not
-//    cover, grows with the text and most with each Unicode class (\pL is
-//    about 8 KB parsed, 30 KB while compiling); its simplified form, built
-//    before the program, grows with the repetition counts. A pattern longer
-//    than kMaxPatternBytes, with more than kMaxUnicodeClasses class escapes
-//    or with repetition counts adding up to more than kMaxRepeatTotal is
-//    refused like one that does not compile. Within these limits one
-//    evaluation peaks at a few MiB and takes milliseconds.
-//  - While compiling: the program and the DFA caches RE2 fills while
-//    matching have the budget kPatternMemory; a pattern over it fails with
-//    RE2's error ("pattern too large - compile failed").
-//  - While kept: every pattern the cache keeps, in its map or in a thread's
-//    slots, is charged against one budget at the most it can hold (text,
-//    parsed form, program and DFA caches), and its charge is released when
-//    the last holder lets go. Large programs are compiled for the evaluation
-//    at hand and freed after it; a pattern that fails keeps its error text
-//    only.
-
+// Patterns come from requests, so what one may cost is bounded:
+//  - Before RE2 parses it, and after it compiled it: the limits of
+//    query/internal/pattern_weight.h bound RE2's parsed form and the time per
+//    byte of text. A pattern over them is refused like one that does not
+//    compile.
+//  - While compiling and matching: RE2's memory budget covers the program
+//    and the DFA caches it fills while matching. Patterns with Unicode
+//    classes get kPatternMemory, others kSmallPatternMemory (or
+//    kPatternMemory when their program does not fit); a program over
+//    kPatternMemory fails with RE2's error ("pattern too large - compile
+//    failed").
+//  - While kept: every pattern the cache keeps is charged against one budget
+//    at the most it can hold (text, parsed form, RE2's budget), until the
+//    last holder (the map or a running evaluation) lets go. Threads' slots
+//    do not hold patterns, so idle threads pin nothing. A pattern that fails
+//    keeps its error text only.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,25 +31,27 @@
 
 #include <re2/re2.h>
 
+#include "query/internal/pattern_weight.h"
+
 namespace brovin::query::filter_internal {
 
-// RE2's memory budget for one pattern (its default is 8 MiB).
+// RE2's memory budgets for one pattern (its default is 8 MiB): the larger
+// for patterns with Unicode classes, whose DFA states are large, and for
+// programs that do not fit the smaller. A third of it goes to the reverse
+// program of patterns anchored at the end.
 inline constexpr std::int64_t kPatternMemory = std::int64_t{1} << 20;
-// Programs of more instructions than this are never kept. "\pL" alone is
-// about 1,200; ordinary filter patterns are a few dozen.
-inline constexpr int kMaxKeptProgramSize = 2000;
-// Limits checked on the text before RE2 parses it. Ordinary filter patterns
-// are at most a few hundred bytes with a handful of classes and counts.
-inline constexpr std::size_t kMaxPatternBytes = 4096;
-inline constexpr std::size_t kMaxUnicodeClasses = 64;  // \p and \P escapes
-inline constexpr std::size_t kMaxRepeatTotal = 1000;   // sum of the {n,m} bounds
+inline constexpr std::int64_t kSmallPatternMemory = std::int64_t{256} << 10;
 
 // A MATCH pattern ready for use: its compiled form, or the error that
 // refused it.
 class Pattern {
  public:
-  Pattern(std::string_view text, std::string error) : text_(text), error_(std::move(error)) {}
-  Pattern(std::string_view text, std::unique_ptr<const RE2> re) : text_(text), re_(std::move(re)) {}
+  // A pattern refused before RE2 parsed it (parsed false) or after.
+  Pattern(std::string_view text, std::string error, bool parsed)
+      : text_(text), error_(std::move(error)), parsed_(parsed) {}
+  // A compiled pattern and the memory budget RE2 had for it.
+  Pattern(std::string_view text, std::unique_ptr<const RE2> re, std::int64_t budget)
+      : text_(text), re_(std::move(re)), budget_(budget) {}
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
   ~Pattern();
@@ -64,8 +62,18 @@ class Pattern {
   // Empty when ok().
   const std::string& error() const { return error_; }
   const std::string& text() const { return text_; }
+  // Whether RE2 parsed it; patterns refused before are cheap to refuse again.
+  bool parsed() const { return parsed_; }
+  // RE2's memory budget for it; 0 when it failed.
+  std::int64_t budget() const { return budget_; }
   // Whether a cache's budget counts this pattern (until it is destroyed).
   bool charged() const { return account_ != nullptr; }
+
+  // Marks it as used lately, so that the cache evicts it last. A plain load
+  // first: hot patterns are read by many threads and written rarely.
+  void MarkUsed() const {
+    if (!used_.load(std::memory_order_relaxed)) used_.store(true, std::memory_order_relaxed);
+  }
 
  private:
   friend class RegexCache;
@@ -73,30 +81,31 @@ class Pattern {
   std::string text_;
   std::unique_ptr<const RE2> re_;
   std::string error_;
+  bool parsed_ = true;
+  std::int64_t budget_ = 0;
   std::shared_ptr<std::atomic<std::size_t>> account_;
   std::size_t charge_ = 0;
+  mutable std::atomic<bool> used_{false};
 };
 
-// The error for a pattern over the limits above, empty when within them.
-std::string PatternLimitError(std::string_view pattern);
-
-// `pattern` compiled with the budget above, RE2's logging off (the caller
-// reports the error); a pattern over the limits is refused without being
-// parsed. Never null; never charged.
+// `pattern` compiled with the budgets above, RE2's logging off (the caller
+// reports the error), or refused by the limits of pattern_weight.h: a pattern
+// over the length, class or repetition limits without being parsed, one over
+// the position limit after RE2 accepted it. Never null; never charged.
 std::shared_ptr<Pattern> CompilePattern(std::string_view pattern);
 
 // The most keeping `compiled` may cost: for a compiled pattern its text,
-// a bound on its parsed form and the whole program budget, whose DFA caches
-// grow with use; for a failed one its text and error.
+// a bound on its parsed form and RE2's budget, whose DFA caches grow with
+// use; for a failed one its text and error.
 std::size_t WorstCaseBytes(const Pattern& compiled);
 
-// A map from pattern text to its compiled form. Every pattern it hands out
-// as kept stays charged at WorstCaseBytes against max_bytes until its last
-// holder (the map, a thread's slot, a caller) lets go; when the budget is
-// full, arbitrary map entries make room, and a pattern that still does not
-// fit is handed out uncharged (to be used and freed). Patterns that fail to
-// compile are kept as their error; patterns refused by the limits and large
-// programs are never kept. Compilation happens outside the lock.
+// A map from pattern text to its compiled form. Every pattern it keeps stays
+// charged at WorstCaseBytes against max_bytes until its last holder (the map
+// or a caller) lets go. When the budget is full, map entries make room,
+// those not used lately first; a pattern that still does not fit (the budget
+// is held by running evaluations) is handed out uncharged, to be used and
+// freed. Patterns RE2 refused are kept as their error; patterns refused
+// before parsing are not kept. Compilation happens outside the lock.
 // Thread-safe. Charged patterns may outlive the cache.
 class RegexCache {
  public:
@@ -111,6 +120,8 @@ class RegexCache {
   // The sum of WorstCaseBytes over the kept patterns still alive anywhere;
   // at most max_bytes.
   std::size_t charged_bytes() const { return account_->load(); }
+  // How many patterns this cache has compiled.
+  std::size_t compiles() const { return compiles_.load(std::memory_order_relaxed); }
 
   // The process-wide cache used by filter evaluation (32 MiB).
   static RegexCache& Shared();
@@ -121,33 +132,34 @@ class RegexCache {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
 
+  // Evicts entries, those not used since the last sweep first, until
+  // `bytes` more fit or the map is empty. Under mu_.
+  void MakeRoom(std::size_t bytes);
+
   const std::size_t max_bytes_;
   const std::shared_ptr<std::atomic<std::size_t>> account_ = std::make_shared<std::atomic<std::size_t>>(0);
+  std::atomic<std::size_t> compiles_{0};
   mutable std::mutex mu_;
   // Keyed by the pattern's own text.
   std::unordered_map<std::string_view, std::shared_ptr<const Pattern>, Hash, std::equal_to<>> entries_;
 };
 
-// A compiled pattern for one evaluation: either one of this thread's kept
-// patterns (a plain pointer, valid until this thread has asked for
-// kThreadPatterns other patterns) or one that is not kept, owned here.
+// A compiled pattern held for one evaluation.
 class PatternRef {
  public:
-  explicit PatternRef(const Pattern* kept) : pattern_(kept) {}
-  explicit PatternRef(std::shared_ptr<const Pattern> owned) : pattern_(owned.get()), owned_(std::move(owned)) {}
+  explicit PatternRef(std::shared_ptr<const Pattern> pattern) : pattern_(std::move(pattern)) {}
 
   const Pattern& operator*() const { return *pattern_; }
-  const Pattern* operator->() const { return pattern_; }
+  const Pattern* operator->() const { return pattern_.get(); }
 
  private:
-  const Pattern* pattern_;
-  std::shared_ptr<const Pattern> owned_;
+  std::shared_ptr<const Pattern> pattern_;
 };
 
 // The compiled `pattern` from the few patterns this thread used last (no
-// lock, no hashing, no allocation), else from RegexCache::Shared(). Only
-// charged patterns enter this thread's slots, so the slots count against
-// the shared budget.
+// lock, no hashing, no allocation), else from RegexCache::Shared(). The
+// slots remember kept patterns without holding them: a pattern the cache
+// evicted is looked up again.
 inline constexpr int kThreadPatterns = 4;
 PatternRef ThreadCachedPattern(std::string_view pattern);
 

@@ -1,0 +1,109 @@
+// What one MATCH condition costs per byte of the tested text, for the
+// heaviest pattern shapes a request can send and for ordinary ones: the
+// filter is evaluated again and again against one message whose field holds
+// 64 KiB of text, as a list request does against its stored values.
+// "per_byte" is the figure to read; a refused pattern costs its refusal.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/alloc_report.h"
+#include "filtertest/subject.pb.h"
+#include "query/filter_eval.h"
+
+namespace brovin::query {
+namespace {
+
+namespace api = varnhelm::api;
+
+enum class Text { kAB, kAscii, kCJK };
+
+void AppendUTF8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Pseudo-random text: a DFA meets ever new states in it.
+std::string MakeText(Text kind, std::size_t bytes) {
+  std::string text;
+  std::uint32_t x = 12345;
+  while (text.size() < bytes) {
+    x = x * 1103515245 + 12345;
+    const std::uint32_t r = x >> 16;
+    switch (kind) {
+      case Text::kAB:
+        text += (r & 1) != 0 ? 'a' : 'b';
+        break;
+      case Text::kAscii:
+        text += static_cast<char>(' ' + r % 95);
+        break;
+      case Text::kCJK:
+        AppendUTF8(text, 0x4e00 + r % 0x5000);
+        break;
+    }
+  }
+  return text;
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+void BM_MatchCost(benchmark::State& state, std::string pattern, Text kind) {
+  filtertest::Subject subject;
+  subject.set_name(MakeText(kind, 64 << 10));
+  api::StringCondition condition;
+  condition.add_field_path("name");
+  condition.set_type(api::StringCondition::MATCH);
+  condition.set_value(pattern);
+  (void)Filter(condition, subject);  // compiles it, unless every evaluation does
+  const long before = bench::AllocationCount();
+  for (auto _ : state) {
+    util::Result<bool> pass = Filter(condition, subject);
+    benchmark::DoNotOptimize(pass);
+  }
+  bench::ReportAllocations(state, before);
+  // Seconds per byte, which the report shows as a time ("1.2us").
+  state.counters["per_byte"] = benchmark::Counter(static_cast<double>(subject.name().size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+// Shapes that a DFA cannot hold, at and over the limits.
+BENCHMARK_CAPTURE(BM_MatchCost, AB999, std::string("[ab]{999}c"), Text::kAB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, AB500, std::string("[ab]{500}c"), Text::kAB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, AB159, std::string("[ab]{159}c"), Text::kAB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, Dot999, std::string(".{999}z"), Text::kAB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, Dot39, std::string(".{39}z"), Text::kCJK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, Window900, std::string("(?:[ab]*a[ab]{20}|[ab]{0,900})z"), Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, Window60, std::string("(?:[ab]*a[ab]{20}|[ab]{0,60})z"), Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, OptionalNonWord16, std::string("(?:(?:\\W)?\\w){16}z"), Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, Letters12, std::string("\\pL{12}z"), Text::kCJK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, NotUpper64, Repeat("\\P{Lu}", 64), Text::kCJK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, CJKAlternation4K, Repeat("\xe4\xb8\x80\xe4\xb8\x81|", 682) + "z", Text::kCJK)
+    ->Unit(benchmark::kMillisecond);
+// Ordinary patterns.
+BENCHMARK_CAPTURE(BM_MatchCost, Pump, std::string("pump-[0-9]+x"), Text::kAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, RobotName, std::string("(?i)^robot-[a-z0-9_-]{1,32}$"), Text::kAscii)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, LettersThenX, std::string("\\pL+x"), Text::kCJK)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, BlueOrRed, std::string("blue|red"), Text::kAscii)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brovin::query
