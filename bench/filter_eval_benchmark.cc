@@ -121,6 +121,8 @@ BENCHMARK_CAPTURE(BM_FilterMessage, And3, kAnd3);
 BENCHMARK_CAPTURE(BM_FilterMessage, StringEq, kStringEq);
 BENCHMARK_CAPTURE(BM_FilterMessage, NumberGt, kNumberGt);
 BENCHMARK_CAPTURE(BM_FilterMessage, Match, kMatch);
+// Eight threads evaluating the same pattern share its kept form.
+BENCHMARK_CAPTURE(BM_FilterMessage, Match, kMatch)->Threads(8)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FilterMessage, Ieq, kIeq);
 BENCHMARK_CAPTURE(BM_FilterRecord, And3, kAnd3);
 BENCHMARK_CAPTURE(BM_FilterRecord, StringEq, kStringEq);

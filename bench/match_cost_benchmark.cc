@@ -96,7 +96,7 @@ BENCHMARK_CAPTURE(BM_MatchCost, OptionalNonWord16, std::string("(?:(?:\\W)?\\w){
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, Letters12, std::string("\\pL{12}z"), Text::kCJK)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, NotUpper64, Repeat("\\P{Lu}", 64), Text::kCJK)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MatchCost, CJKAlternation4K, Repeat("\xe4\xb8\x80\xe4\xb8\x81|", 682) + "z", Text::kCJK)
+BENCHMARK_CAPTURE(BM_MatchCost, CJKAlternation4K, Repeat("\xe4\xb8\x80\xe4\xb8\x81|", 584) + "z", Text::kCJK)
     ->Unit(benchmark::kMillisecond);
 // Ordinary patterns.
 BENCHMARK_CAPTURE(BM_MatchCost, Pump, std::string("pump-[0-9]+x"), Text::kAscii)->Unit(benchmark::kMillisecond);

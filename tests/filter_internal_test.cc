@@ -127,10 +127,69 @@ TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   }
   std::shared_ptr<const Pattern> retried = cache.Get(wide_class + "]{40}");
   ASSERT_TRUE(retried->ok()) << retried->error();
-  EXPECT_EQ(retried->budget(), kPatternMemory);
+  EXPECT_GT(retried->budget(), kSmallPatternMemory);
   EXPECT_EQ(cache.Get("^pump-[0-9]+$")->budget(), kSmallPatternMemory);
-  EXPECT_EQ(cache.size(), 4u);
-  EXPECT_EQ(cache.compiles(), 4u);
+  // Searched for from the end: the smaller budget keeps the reverse DFA of
+  // its Unicode class from rebuilding states all along the text.
+  EXPECT_EQ(cache.Get("a[\\pL\\pN]*$")->budget(), kSmallPatternMemory);
+  EXPECT_EQ(cache.size(), 5u);
+  EXPECT_EQ(cache.compiles(), 5u);
+}
+
+// How the scan counts: each construct once, so that a miscount shows.
+TEST(PatternWeightTest, CountsPositionsWithRepetitionsExpanded) {
+  struct Case {
+    const char* pattern;
+    std::size_t positions;
+    std::size_t repeat_total;
+    bool end_anchor;
+  };
+  const Case cases[] = {
+      {"abc", 3, 0, false},
+      {"x{3}", 3, 3, false},
+      {"(?:ab){3}", 6, 3, false},
+      {"(?:(?:ab){2}c){3}", 15, 5, false},
+      {"a|bc", 3, 0, false},
+      {"a*b+c?", 6, 0, false},
+      {"a*?", 2, 0, false},
+      {"a{2,4}", 6, 4, false},  // two copies, two optional ones
+      {"a{2,}", 4, 2, false},   // two copies and a loop
+      {"a{0}", 0, 0, false},
+      {"a{,5}", 5, 0, false},  // no count: five literals
+      {".", 4, 0, false},
+      {"[^a]", 4, 0, false},
+      {"\\W", 4, 0, false},
+      {"\\w", 2, 0, false},
+      {"\\d\\s", 2, 0, false},
+      {"[ab]", 1, 0, false},
+      {"[a-z0-9_-]", 2, 0, false},
+      {"[a-z0-9_.,;:!?]", 3, 0, false},
+      {"[[:alpha:]]", 1, 0, false},
+      {"[[:^alpha:]]", 4, 0, false},
+      {"\\pL", 12, 0, false},
+      {"\\p{Greek}", 12, 0, false},
+      {"[\\pL\\d]", 12, 0, false},
+      {"\xe4\xb8\x80", 2, 0, false},  // a CJK character
+      {"[\xe4\xb8\x80]", 4, 0, false},
+      {"\\x{41}\\x{4e00}", 3, 0, false},
+      {"\\x{4e00}{3}", 6, 3, false},
+      {"(?i)k", 2, 0, false},
+      {"(?i:k)k", 3, 0, false},
+      {"(?i)k(?-i)k", 3, 0, false},
+      {"\\Q.*{3}\\E", 5, 0, false},
+      {"\\Qab\\E{3}", 4, 3, false},  // the count repeats the last literal
+      {"[{500}]", 2, 0, false},  // five members, no count
+      {"(?P<name>ab){3}", 6, 3, false},
+      {"^a$", 3, 0, true},
+      {"a\\z", 2, 0, true},
+      {"[$]\\$", 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    const PatternWeight weight = WeighPattern(c.pattern);
+    EXPECT_EQ(weight.positions, c.positions) << c.pattern;
+    EXPECT_EQ(weight.repeat_total, c.repeat_total) << c.pattern;
+    EXPECT_EQ(weight.end_anchor, c.end_anchor) << c.pattern;
+  }
 }
 
 // Limits read from the text: length, classes and repetition counts before

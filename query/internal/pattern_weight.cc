@@ -276,6 +276,7 @@ class Scanner {
         } else if (at(i_ + 1) == 'E') {
           i_ += 2;
         } else {
+          if (at(i_ + 1) == 'z') weight_.end_anchor = true;
           bool unicode = false;
           Atom(Escape(unicode));
         }
@@ -305,6 +306,10 @@ class Scanner {
       case '.':
         ++i_;
         Atom(kMultiByteWeight);
+        return;
+      case '$':
+        weight_.end_anchor = true;
+        Literal();
         return;
       default:
         Literal();

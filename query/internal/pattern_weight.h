@@ -41,6 +41,7 @@ struct PatternWeight {
   std::size_t unicode_classes = 0;
   std::size_t repeat_total = 0;  // the larger bound of each {n}, {n,} or {n,m}
   std::size_t positions = 0;     // saturates far above the limit
+  bool end_anchor = false;       // holds a "$" or "\z", which RE2 may search for from the end
 };
 
 // Reads `pattern` as RE2 syntax: braces of escapes (\x{...}, \p{...}), of

@@ -36,12 +36,19 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
     return std::make_shared<Pattern>(pattern, std::move(error), false);
   }
   // Unicode classes make DFA states large: the smaller budget would send
-  // their searches to the slower simulation.
-  std::int64_t budget = weight.unicode_classes > 0 ? kPatternMemory : kSmallPatternMemory;
-  std::unique_ptr<const RE2> re = Compile(pattern, budget);
-  if (re->error_code() == RE2::ErrorPatternTooLarge && budget < kPatternMemory) {
-    budget = kPatternMemory;
+  // their searches to the slower simulation. But a pattern anchored at the
+  // end is searched for backwards first, and a reverse DFA of Unicode
+  // classes can rebuild its states for every few bytes without giving up
+  // (about 2.6 us per byte for "a[\pL\pN]*$" under 1 MiB): under the
+  // smallest budget that fits, its reverse program either does not fit a
+  // third of it or gets a DFA too small to start, and the search goes to
+  // the simulation, which the position limit bounds.
+  const bool large_dfa = weight.unicode_classes > 0 && !weight.end_anchor;
+  std::unique_ptr<const RE2> re;
+  std::int64_t budget = large_dfa ? kPatternMemory : kSmallPatternMemory;
+  for (;; budget *= 2) {
     re = Compile(pattern, budget);
+    if (re->error_code() != RE2::ErrorPatternTooLarge || budget >= kPatternMemory) break;
   }
   // A failed RE2 still holds the parsed form: keep its error only.
   if (!re->ok()) return std::make_shared<Pattern>(pattern, re->error(), true);

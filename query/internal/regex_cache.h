@@ -11,10 +11,10 @@
 //    compile.
 //  - While compiling and matching: RE2's memory budget covers the program
 //    and the DFA caches it fills while matching. Patterns with Unicode
-//    classes get kPatternMemory, others kSmallPatternMemory (or
-//    kPatternMemory when their program does not fit); a program over
-//    kPatternMemory fails with RE2's error ("pattern too large - compile
-//    failed").
+//    classes get kPatternMemory, others (and those that may be anchored at
+//    the end) the smallest of kSmallPatternMemory, twice that or
+//    kPatternMemory that fits their program; a program over kPatternMemory
+//    fails with RE2's error ("pattern too large - compile failed").
 //  - While kept: every pattern the cache keeps is charged against one budget
 //    at the most it can hold (text, parsed form, RE2's budget), until the
 //    last holder (the map or a running evaluation) lets go. Threads' slots
