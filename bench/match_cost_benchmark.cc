@@ -100,6 +100,9 @@ BENCHMARK_CAPTURE(BM_MatchCost, CJKAlternation4K, Repeat("\xe4\xb8\x80\xe4\xb8\x
     ->Unit(benchmark::kMillisecond);
 // Ordinary patterns.
 BENCHMARK_CAPTURE(BM_MatchCost, Pump, std::string("pump-[0-9]+x"), Text::kAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, Uuid,
+                  std::string("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"), Text::kAscii)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, RobotName, std::string("(?i)^robot-[a-z0-9_-]{1,32}$"), Text::kAscii)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, LettersThenX, std::string("\\pL+x"), Text::kCJK)->Unit(benchmark::kMillisecond);
