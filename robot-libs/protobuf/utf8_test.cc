@@ -4,16 +4,23 @@
 #include <memory>
 #include <string>
 
+#include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/empty.pb.h>
 #include <google/protobuf/field_mask.pb.h>
 #include <google/protobuf/struct.pb.h>
+#include <google/protobuf/text_format.h>
 #include <google/protobuf/wrappers.pb.h>
 #include <gtest/gtest.h>
 
 namespace brovin::protobuf {
 namespace {
 
+using google::protobuf::DescriptorPool;
+using google::protobuf::DynamicMessageFactory;
 using google::protobuf::Message;
+using google::protobuf::TextFormat;
 
 std::unique_ptr<Message> Text(const std::string& text) {
   auto m = std::make_unique<google::protobuf::StringValue>();
@@ -98,6 +105,135 @@ TEST(UTF8Test, FindsTheFieldHoldingInvalidText) {
       EXPECT_EQ(status.error().ToString(), "proto: field " + c.field + " contains invalid UTF-8");
     }
   }
+}
+
+// A message of a proto3 type built at run time in a pool of its own, over the
+// compiled-in types, that goes away with it. `types` lists the file's
+// messages (DescriptorProto text); `text` is the message in text format.
+class Scratch {
+ public:
+  Scratch(const std::string& types, const std::string& type, const std::string& text) {
+    google::protobuf::FileDescriptorProto file;
+    const std::string head = R"pb(name: "scratch.proto"
+                                  package: "scratch"
+                                  syntax: "proto3"
+                                  dependency: "google/protobuf/wrappers.proto")pb";
+    if (!TextFormat::ParseFromString(head + types, &file)) ADD_FAILURE() << types;
+    if (pool_.BuildFile(file) == nullptr) ADD_FAILURE() << file.DebugString();
+    const google::protobuf::Descriptor* descriptor = pool_.FindMessageTypeByName(type);
+    if (descriptor == nullptr) {
+      ADD_FAILURE() << "no type " << type;
+      message_ = std::make_unique<google::protobuf::Empty>();
+      return;
+    }
+    message_.reset(factory_.GetPrototype(descriptor)->New());
+    if (!TextFormat::ParseFromString(text, message_.get())) ADD_FAILURE() << text;
+  }
+
+  const Message& message() const { return *message_; }
+
+ private:
+  DescriptorPool pool_{DescriptorPool::generated_pool()};
+  DynamicMessageFactory factory_;
+  std::unique_ptr<Message> message_;  // destroyed before the factory and the pool
+};
+
+// The same type name in pool after pool, once holding bytes, once text: a
+// new pool's types tend to land where the last pool's were, and what was
+// learnt about the old type must not be taken for the new one.
+TEST(UTF8Test, TypesOfDestroyedPoolsLeaveNothingBehind) {
+  constexpr char kBytes[] = R"pb(message_type {
+                                   name: "T"
+                                   field { name: "s" number: 1 type: TYPE_BYTES label: LABEL_OPTIONAL }
+                                 })pb";
+  constexpr char kText[] = R"pb(message_type {
+                                  name: "T"
+                                  field { name: "s" number: 1 type: TYPE_STRING label: LABEL_OPTIONAL }
+                                })pb";
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    {
+      const Scratch bytes(kBytes, "scratch.T", R"pb(s: "\303\050")pb");
+      EXPECT_EQ(InvalidUTF8Field(bytes.message()), nullptr);
+    }
+    const Scratch text(kText, "scratch.T", R"pb(s: "\303\050")pb");
+    const google::protobuf::FieldDescriptor* field = InvalidUTF8Field(text.message());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field, text.message().GetDescriptor()->FindFieldByName("s"));
+    const util::Status status = CheckUTF8(text.message());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().ToString(), "proto: field scratch.T.s contains invalid UTF-8");
+  }
+}
+
+// Types built at run time that nest one another and compiled-in types, with
+// a cycle; and a compiled-in type used through a dynamic message.
+TEST(UTF8Test, FindsInvalidTextInTypesBuiltAtRunTime) {
+  constexpr char kTypes[] = R"pb(
+    message_type {
+      name: "Leaf"
+      field { name: "s" number: 1 type: TYPE_STRING label: LABEL_OPTIONAL }
+    }
+    message_type {
+      name: "Inner"
+      field { name: "b" number: 1 type: TYPE_BYTES label: LABEL_OPTIONAL }
+      field { name: "leaf" number: 2 type: TYPE_MESSAGE type_name: ".scratch.Leaf" label: LABEL_OPTIONAL }
+    }
+    message_type {
+      name: "Names"
+      field {
+        name: "names"
+        number: 1
+        type: TYPE_MESSAGE
+        type_name: ".google.protobuf.StringValue"
+        label: LABEL_REPEATED
+      }
+    }
+    message_type {
+      name: "Outer"
+      field { name: "inner" number: 1 type: TYPE_MESSAGE type_name: ".scratch.Inner" label: LABEL_REPEATED }
+      field { name: "named" number: 2 type: TYPE_MESSAGE type_name: ".scratch.Names" label: LABEL_OPTIONAL }
+      field { name: "raw" number: 3 type: TYPE_BYTES label: LABEL_OPTIONAL }
+    }
+    message_type {
+      name: "Blob"
+      field { name: "b" number: 1 type: TYPE_BYTES label: LABEL_OPTIONAL }
+      field { name: "v" number: 2 type: TYPE_MESSAGE type_name: ".google.protobuf.BytesValue" label: LABEL_OPTIONAL }
+      field { name: "next" number: 3 type: TYPE_MESSAGE type_name: ".scratch.Blob" label: LABEL_OPTIONAL }
+    })pb";
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* text;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"valid text", "scratch.Outer", R"pb(inner { leaf { s: "ok" } } named { names { value: "\303\251" } })pb", ""},
+      {"nested type of the same pool", "scratch.Outer", R"pb(inner { b: "\377" } inner { leaf { s: "\303\050" } })pb",
+       "scratch.Leaf.s"},
+      {"compiled-in type", "scratch.Outer", R"pb(named { names { value: "a" } names { value: "\377" } })pb",
+       "google.protobuf.StringValue.value"},
+      {"bytes only", "scratch.Outer", R"pb(raw: "\377" inner { b: "\377" })pb", ""},
+      {"cycle of bytes", "scratch.Blob", R"pb(b: "\377" v { value: "\377" } next { next { b: "\377" } })pb", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Scratch scratch(kTypes, c.type, c.text);
+    const google::protobuf::FieldDescriptor* field = InvalidUTF8Field(scratch.message());
+    if (c.field.empty()) {
+      EXPECT_EQ(field, nullptr) << field->full_name();
+    } else {
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->full_name(), c.field);
+    }
+  }
+
+  DynamicMessageFactory factory;
+  std::unique_ptr<Message> m(factory.GetPrototype(google::protobuf::Struct::descriptor())->New());
+  ASSERT_TRUE(TextFormat::ParseFromString(R"pb(fields { key: "k" value { string_value: "\377" } })pb", m.get()));
+  const google::protobuf::FieldDescriptor* field = InvalidUTF8Field(*m);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->full_name(), "google.protobuf.Value.string_value");
 }
 
 }  // namespace
