@@ -104,7 +104,7 @@ const FieldDescriptor* Walk(const google::protobuf::Message& message, Known* of_
     const FieldDescriptor* field = type.field(f);
     const bool text = MustBeUTF8(*field);
     if (!text && !(field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE &&
-                   *CanHoldUTF8(field->message_type(), of_other_pools))) {
+                   CanHoldUTF8(field->message_type(), of_other_pools).value_or(true))) {
       continue;
     }
     // A map is walked as the repeated message of its entries (key and value).
