@@ -354,7 +354,7 @@ std::size_t ResidentBytes() {
 
 // The growth of resident memory while eight threads, each having evaluated
 // `per_thread` patterns made by `make(n)` (n distinct over all threads)
-// against `text`, still hold their slots.
+// against `text`, sit idle with their slots.
 std::size_t ResidentGrowthFromThreads(int per_thread, const std::function<std::string(int)>& make,
                                       const std::string& text) {
   ThreadCachedPattern("warm-up");
@@ -375,8 +375,7 @@ std::size_t ResidentGrowthFromThreads(int per_thread, const std::function<std::s
 // Patterns from requests must not pin memory: 200 hostile ones from eight
 // threads, half with huge programs and half with small programs whose DFAs
 // grow to their budget, leave resident memory within the bound the cache
-// promises: 32 MiB for everything kept, slots included. (Before the bound:
-// about 350 MiB.)
+// promises: 32 MiB for everything kept. (Before the bound: about 350 MiB.)
 TEST(RegexCacheTest, HostilePatternsFromManyThreadsPinBoundedMemory) {
   if (!kResidentMemoryMeasurable) GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
   std::string text;  // pseudo-random a/b text: the DFA meets ever new states
