@@ -164,7 +164,7 @@ TEST(PatternWeightTest, CountsPositionsWithRepetitionsExpanded) {
       {"[ab]", 1, 0, false},
       {"[a-z0-9_-]", 2, 0, false},
       {"[a-z0-9_.,;:!?]", 3, 0, false},
-      {"[[:alpha:]]", 1, 0, false},
+      {"[[:word:]]", 2, 0, false},
       {"[[:^alpha:]]", 4, 0, false},
       {"\\pL", 12, 0, false},
       {"\\p{Greek}", 12, 0, false},

@@ -199,7 +199,7 @@ class Scanner {
         const std::size_t end = p_.find(":]", i_ + 2);
         if (end != std::string_view::npos) {
           if (at(i_ + 2) == '^') multi_byte = true;
-          ranges += 3;
+          ranges += 4;  // [:punct:] and [:word:] have four
           i_ = end + 2;
           continue;
         }
