@@ -190,8 +190,7 @@ Result<bool> Filter(const api::StringCondition& condition, TestedValue value) {
       break;
     case api::StringCondition::MATCH: {
       const filter_internal::PatternRef pattern = filter_internal::ThreadCachedPattern(operand);
-      // RE2's text may quote the whole pattern.
-      if (!pattern->ok()) return Error(filter_internal::QuoteText(pattern->error()));
+      if (!pattern->ok()) return Error(pattern->error());
       result = pattern->re().Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED,
                                    nullptr, 0);
       break;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "query/internal/quoted_text.h"
+
 namespace brovin::query::filter_internal {
 namespace {
 
@@ -50,8 +52,9 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
     re = Compile(pattern, budget);
     if (re->error_code() != RE2::ErrorPatternTooLarge || budget >= kPatternMemory) break;
   }
-  // A failed RE2 still holds the parsed form: keep its error only.
-  if (!re->ok()) return std::make_shared<Pattern>(pattern, re->error(), true);
+  // A failed RE2 still holds the parsed form: keep its error only, cut once
+  // here, as it may quote the whole pattern.
+  if (!re->ok()) return std::make_shared<Pattern>(pattern, QuoteText(re->error()), true);
   // RE2's own errors come first; this limit is about time, not memory.
   if (std::string error = PatternPositionsError(weight); !error.empty()) {
     return std::make_shared<Pattern>(pattern, std::move(error), true);

@@ -59,7 +59,7 @@ class Pattern {
   bool ok() const { return re_ != nullptr; }
   // Only when ok().
   const RE2& re() const { return *re_; }
-  // Empty when ok().
+  // Empty when ok(); RE2's text quoted to kMaxQuotedBytes.
   const std::string& error() const { return error_; }
   const std::string& text() const { return text_; }
   // Whether RE2 parsed it; patterns refused before are cheap to refuse again.
