@@ -1,8 +1,9 @@
 // What one MATCH condition costs per byte of the tested text, for the
 // heaviest pattern shapes a request can send and for ordinary ones: the
 // filter is evaluated again and again against one message whose field holds
-// 64 KiB of text, as a list request does against its stored values.
-// "per_byte" is the figure to read; a refused pattern costs its refusal.
+// the text (64 KiB unless the case says otherwise), as a list request does
+// against its stored values. "per_byte" is the figure to read; a refused
+// pattern costs its refusal.
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,8 @@ namespace {
 
 namespace api = varnhelm::api;
 
-enum class Text { kAB, kAscii, kCJK };
+// kA, all 'a', keeps every position of an a/b or word class alive.
+enum class Text { kAB, kAscii, kCJK, kA };
 
 void AppendUTF8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -51,6 +53,9 @@ std::string MakeText(Text kind, std::size_t bytes) {
       case Text::kCJK:
         AppendUTF8(text, 0x4e00 + r % 0x5000);
         break;
+      case Text::kA:
+        text += 'a';
+        break;
     }
   }
   return text;
@@ -62,9 +67,9 @@ std::string Repeat(const std::string& piece, int times) {
   return out;
 }
 
-void BM_MatchCost(benchmark::State& state, std::string pattern, Text kind) {
+void BM_MatchCost(benchmark::State& state, std::string pattern, Text kind, std::size_t bytes = 64 << 10) {
   filtertest::Subject subject;
-  subject.set_name(MakeText(kind, 64 << 10));
+  subject.set_name(MakeText(kind, bytes));
   api::StringCondition condition;
   condition.add_field_path("name");
   condition.set_type(api::StringCondition::MATCH);
@@ -98,6 +103,39 @@ BENCHMARK_CAPTURE(BM_MatchCost, Letters12, std::string("\\pL{12}z"), Text::kCJK)
 BENCHMARK_CAPTURE(BM_MatchCost, NotUpper64, Repeat("\\P{Lu}", 64), Text::kCJK)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, CJKAlternation4K, Repeat("\xe4\xb8\x80\xe4\xb8\x81|", 584) + "z", Text::kCJK)
     ->Unit(benchmark::kMillisecond);
+// Capturing groups: RE2 compiles two instructions for each, which the
+// simulation visits at every byte.
+std::string CaptureChain(const std::string& groups) { return "a(?:" + groups + "[ab]){20}c"; }
+BENCHMARK_CAPTURE(BM_MatchCost, EmptyGroups49x20, CaptureChain(Repeat("(){49}", 20)), Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, EmptyGroups1000, CaptureChain(Repeat("()", 1000)), Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, NamedGroups49x20,
+                  CaptureChain([] {
+                    std::string groups;
+                    for (int i = 0; i < 20; ++i) groups += "(?P<g" + std::to_string(i) + ">){49}";
+                    return groups;
+                  }()),
+                  Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, EmptyGroups49, CaptureChain("(){49}"), Text::kAB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchCost, NestedGroups149, std::string("a((([ab]))){149}c"), Text::kAB)
+    ->Unit(benchmark::kMillisecond);
+// Ordinary anchored patterns: RE2 reads at most their longest match, on long
+// texts and on short ones that keep their positions alive.
+const char* const kAnchoredPatterns[] = {
+    "^[A-Za-z0-9_-]{1,64}$",
+    "^\\w{1,64}$",
+    "^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$",
+    "^.{0,255}$",
+};
+void BM_AnchoredCost(benchmark::State& state) {
+  const std::string pattern = kAnchoredPatterns[state.range(0)];
+  state.SetLabel(pattern);
+  BM_MatchCost(state, pattern, Text::kA, static_cast<std::size_t>(state.range(1)));
+}
+BENCHMARK(BM_AnchoredCost)->ArgsProduct({{0, 1, 2, 3}, {48, 256, 256 << 10}});
+BENCHMARK_CAPTURE(BM_MatchCost, AnyShortCJK, std::string("^.{0,255}$"), Text::kCJK, 600);
 // Ordinary patterns.
 BENCHMARK_CAPTURE(BM_MatchCost, Pump, std::string("pump-[0-9]+x"), Text::kAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, Uuid,

@@ -447,9 +447,11 @@ TEST(ErrorTextTest, BadPatternQuotedByItsPrefix) {
   api::Filtering filter;
   filter.mutable_string_condition()->add_field_path("name");
   filter.mutable_string_condition()->set_type(api::StringCondition::MATCH);
-  filter.mutable_string_condition()->set_value("(" + std::string(4000, 'a'));
-  const std::string prefix = "missing ): (";
-  ExpectOutcome(Filter(filter, subject), Fails(prefix + std::string(1024 - prefix.size(), 'a') + "..."));
+  // Light enough to reach RE2, which quotes the whole pattern.
+  std::string pattern = "(";
+  for (int i = 0; i < 1000; ++i) pattern += "a{0}";
+  filter.mutable_string_condition()->set_value(pattern);
+  ExpectOutcome(Filter(filter, subject), Fails(("missing ): " + pattern).substr(0, 1024) + "..."));
 }
 
 // A caller can tell which condition failed without parsing the text.

@@ -77,12 +77,19 @@ TEST(RegexCacheTest, StaysBoundedByMemoryAndKeepsEvictedPatternsAlive) {
   std::shared_ptr<const Pattern> over = cache.Get("1p");
   EXPECT_FALSE(over->charged());
   EXPECT_TRUE(RE2::FullMatch("1p", over->re()));
-  EXPECT_EQ(cache.size(), 0u);  // "0p" evicted, yet alive and charged
+  EXPECT_EQ(cache.size(), 1u);  // "0p" stays: evicting it would free nothing
   EXPECT_EQ(cache.charged_bytes(), each);
-  EXPECT_TRUE(RE2::FullMatch("0p", held->re()));
   held.reset();
-  EXPECT_EQ(cache.charged_bytes(), 0u);
-  EXPECT_TRUE(cache.Get("1p")->charged());
+  EXPECT_EQ(cache.charged_bytes(), each);  // kept by the map
+  held = cache.Get("1p");
+  EXPECT_TRUE(held->charged());
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.charged_bytes(), each);
+  EXPECT_FALSE(cache.Get("0p")->charged());  // "1p" is held
+  held.reset();
+  EXPECT_TRUE(cache.Get("0p")->charged());  // now "1p" makes room
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.charged_bytes(), each);
   // Failed patterns hold their error only and are counted so: many fit.
   for (int i = 0; i < 50; ++i) cache.Get(std::to_string(i) + "(");
   EXPECT_EQ(cache.size(), 51u);
@@ -106,11 +113,16 @@ TEST(RegexCacheTest, SharedAcrossThreads) {
 }
 
 TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
-  RegexCache cache(8 * kPatternMemory);
-  // 18 bytes whose program would take megabytes.
-  std::shared_ptr<const Pattern> hostile = cache.Get("k1(?:\\pL|\\pN){405}");
+  RegexCache cache(4 * kMaxPatternMemory);
+  // 22 bytes whose program would take more than RE2's default budget.
+  std::shared_ptr<const Pattern> hostile = cache.Get("^(?:\\pL|\\pN){1,1000}$");
   EXPECT_FALSE(hostile->ok());
   EXPECT_EQ(hostile->error(), "pattern too large - compile failed");
+  // Up to that budget, RE2's default, a program that fits is compiled.
+  std::shared_ptr<const Pattern> anchored = cache.Get("^\\pL{1,100}$");
+  ASSERT_TRUE(anchored->ok()) << anchored->error();
+  EXPECT_GT(anchored->budget(), kPatternMemory);
+  EXPECT_LE(anchored->budget(), kMaxPatternMemory);
   // Large programs are compiled once and kept like small ones; with Unicode
   // classes, or when the smaller budget does not fit them, under the larger.
   std::shared_ptr<const Pattern> large = cache.Get("\\pL{10}");
@@ -132,126 +144,219 @@ TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   // Searched for from the end: the smaller budget keeps the reverse DFA of
   // its Unicode class from rebuilding states all along the text.
   EXPECT_EQ(cache.Get("a[\\pL\\pN]*$")->budget(), kSmallPatternMemory);
-  EXPECT_EQ(cache.size(), 5u);
-  EXPECT_EQ(cache.compiles(), 5u);
+  EXPECT_EQ(cache.size(), 6u);
+  EXPECT_EQ(cache.compiles(), 6u);
 }
 
 // How the scan counts: each construct once, so that a miscount shows.
+// "anchored" is the most alive at one offset, for patterns RE2 anchors at
+// the start; 0 for the others.
 TEST(PatternWeightTest, CountsPositionsWithRepetitionsExpanded) {
   struct Case {
     const char* pattern;
     std::size_t positions;
+    std::size_t anchored;
     std::size_t repeat_total;
     bool end_anchor;
   };
   const Case cases[] = {
-      {"abc", 3, 0, false},
-      {"x{3}", 3, 3, false},
-      {"(?:ab){3}", 6, 3, false},
-      {"(?:(?:ab){2}c){3}", 15, 5, false},
-      {"a|bc", 3, 0, false},
-      {"a*b+c?", 6, 0, false},
-      {"a*?", 2, 0, false},
-      {"a{2,4}", 6, 4, false},  // two copies, two optional ones
-      {"a{2,}", 4, 2, false},   // two copies and a loop
-      {"a{0}", 0, 0, false},
-      {"a{,5}", 5, 0, false},  // no count: five literals
-      {".", 4, 0, false},
-      {"[^a]", 4, 0, false},
-      {"\\W", 4, 0, false},
-      {"\\w", 2, 0, false},
-      {"\\d\\s", 2, 0, false},
-      {"[ab]", 1, 0, false},
-      {"[a-z0-9_-]", 2, 0, false},
-      {"[a-z0-9_.,;:!?]", 3, 0, false},
-      {"[[:word:]]", 2, 0, false},
-      {"[[:^alpha:]]", 4, 0, false},
-      {"\\pL", 12, 0, false},
-      {"\\p{Greek}", 12, 0, false},
-      {"[\\pL\\d]", 12, 0, false},
-      {"\xe4\xb8\x80", 2, 0, false},  // a CJK character
-      {"[\xe4\xb8\x80]", 4, 0, false},
-      {"\\x{41}\\x{4e00}", 3, 0, false},
-      {"\\x{4e00}{3}", 6, 3, false},
-      {"(?i)k", 2, 0, false},
-      {"(?i:k)k", 3, 0, false},
-      {"(?i)k(?-i)k", 3, 0, false},
-      {"\\Q.*{3}\\E", 5, 0, false},
-      {"\\Qab\\E{3}", 4, 3, false},  // the count repeats the last literal
-      {"[{500}]", 2, 0, false},  // five members, no count
-      {"(?P<name>ab){3}", 6, 3, false},
-      {"^a$", 3, 0, true},
-      {"a\\z", 2, 0, true},
-      {"[$]\\$", 2, 0, false},
+      {"abc", 3, 0, 0, false},
+      {"x{3}", 3, 0, 3, false},
+      {"(?:ab){3}", 6, 0, 3, false},
+      {"(?:(?:ab){2}c){3}", 15, 0, 5, false},
+      {"a|bc", 3, 0, 0, false},
+      {"a*b+c?", 6, 0, 0, false},
+      {"a*?", 2, 0, 0, false},
+      {"a{2,4}", 6, 0, 4, false},  // two copies, two optional ones
+      {"a{2,}", 4, 0, 2, false},   // two copies and a loop
+      {"a{0}", 0, 0, 0, false},
+      {"a{,5}", 5, 0, 0, false},  // no count: five literals
+      {".", 4, 0, 0, false},
+      {"[^a]", 4, 0, 0, false},
+      {"\\W", 4, 0, 0, false},
+      {"\\w", 2, 0, 0, false},
+      {"\\d\\s", 2, 0, 0, false},
+      {"[ab]", 1, 0, 0, false},
+      {"[a-z0-9_-]", 2, 0, 0, false},
+      {"[a-z0-9_.,;:!?]", 3, 0, 0, false},
+      {"[[:word:]]", 2, 0, 0, false},
+      {"[[:^alpha:]]", 4, 0, 0, false},
+      {"\\pL", 12, 0, 0, false},
+      {"\\p{Greek}", 12, 0, 0, false},
+      {"[\\pL\\d]", 12, 0, 0, false},
+      {"\xe4\xb8\x80", 2, 0, 0, false},  // a CJK character
+      {"[\xe4\xb8\x80]", 4, 0, 0, false},
+      {"\\x{41}\\x{4e00}", 3, 0, 0, false},
+      {"\\x{4e00}{3}", 6, 0, 3, false},
+      {"(?i)k", 2, 0, 0, false},
+      {"(?i:k)k", 3, 0, 0, false},
+      {"(?i)k(?-i)k", 3, 0, 0, false},
+      {"\\Q.*{3}\\E", 5, 0, 0, false},
+      {"\\Qab\\E{3}", 4, 0, 3, false},  // the count repeats the last literal
+      {"[{500}]", 2, 0, 0, false},  // five members, no count
+      {"\\b\\B\\z", 3, 0, 0, true},
+      {"[$]\\$", 2, 0, 0, false},
+      // A capturing group, plain or named, compiles two instructions.
+      {"(ab){3}", 12, 0, 3, false},
+      {"(?P<name>ab){3}", 12, 0, 3, false},
+      {"(?<name>a)", 3, 0, 0, false},
+      {"(){49}", 98, 0, 49, false},
+      {"a(?:(){49}[ab]){20}c", 1982, 0, 69, false},
+      {"a((([ab]))){149}c", 1045, 0, 149, false},
+      {"()()()", 6, 0, 0, false},
+      {"(?:)(?:|)", 0, 0, 0, false},
+      // Anchored at the start: what is alive at one offset.
+      {"^a$", 3, 2, 0, true},
+      {"^x{1,64}", 128, 2, 64, false},  // one copy of x at each offset, not 64
+      {"^x{64}", 65, 2, 64, false},
+      {"^[A-Za-z0-9_-]{1,64}$", 256, 5, 64, true},
+      {"^\\w{1,64}$", 256, 5, 64, true},
+      {"^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$", 253, 9, 61, true},
+      {"^.{0,255}$", 2042, 10, 255, true},
+      {"^[ab]*a[ab]{20}", 24, 23, 20, false},  // after the loop, any offset
+      {"\\Aab|^cd", 6, 4, 0, false},
+      {"(?:^ab|^cd)e", 7, 4, 0, false},
+      {"^(?i)ab", 5, 3, 0, false},
+      // Not anchored by RE2: weighed as unanchored.
+      {"(?m)^ab", 3, 0, 0, false},
+      {"^ab|cd", 5, 0, 0, false},
+      {"(^ab)", 5, 0, 0, false},
+      {"(?:)^ab", 3, 0, 0, false},
+      {"^*ab", 4, 0, 0, false},
+      {"^\\Cb", 3, 0, 0, false},  // \C reads bytes: offsets in characters do not hold
   };
   for (const Case& c : cases) {
     const PatternWeight weight = WeighPattern(c.pattern);
     EXPECT_EQ(weight.positions, c.positions) << c.pattern;
+    EXPECT_EQ(weight.anchored_at_start, c.anchored != 0) << c.pattern;
+    EXPECT_EQ(weight.positions_at_one_offset, c.anchored) << c.pattern;
     EXPECT_EQ(weight.repeat_total, c.repeat_total) << c.pattern;
     EXPECT_EQ(weight.end_anchor, c.end_anchor) << c.pattern;
   }
 }
 
-// Limits read from the text: length, classes and repetition counts before
-// RE2 parses anything, positions after it accepted the pattern; RE2's own
-// errors pass unchanged.
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// The text a pattern of `figure` positions is refused with.
+std::string PositionsError(std::size_t figure) {
+  return "pattern too large - " + std::to_string(figure) +
+         " weighted character positions with repetitions expanded, more than 160: anchor it at the start with ^, "
+         "use smaller repetition counts, or a StringArrayCondition IN for a list of exact names";
+}
+
+// Limits read from the text before RE2 parses anything; RE2's own errors
+// pass unchanged.
 TEST(RegexCacheTest, RefusesPatternsOverTheLimits) {
-  auto repeat = [](std::string_view piece, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += piece;
-    return out;
-  };
   const std::string too_long = "pattern too long - more than 4096 bytes";
   const std::string classes = "pattern too large - more than 64 Unicode classes (\\p, \\P)";
   const std::string repeats = "pattern too large - repetition counts add up to more than 1000";
-  const std::string positions = "pattern too large - more than 160 character positions with repetitions expanded";
   struct Case {
     std::string pattern;
     std::string error;  // empty: compiles
   };
   const Case cases[] = {
-      {repeat("a{0}", 1024), ""},
-      {repeat("a{0}", 1024) + "a", too_long},
-      {repeat("\\pL", 12000), too_long},
-      {repeat("\\pL{0}", 64), ""},
-      {repeat("\\pL{0}", 65), classes},
-      {repeat("[\\PN\\p{Greek}]", 33), classes},
-      {repeat("\\\\pL{0}", 65), ""},  // an escaped backslash, then "pL{0}"
+      {Repeat("a{0}", 1024), ""},
+      {Repeat("a{0}", 1024) + "a", too_long},
+      {Repeat("\\pL", 12000), too_long},
+      {Repeat("\\pL{0}", 64), ""},
+      {Repeat("\\pL{0}", 65), classes},
+      {Repeat("[\\PN\\p{Greek}]", 33), classes},
+      {Repeat("\\\\pL{0}", 65), ""},  // an escaped backslash, then "pL{0}"
       {"a{500}b{501}", repeats},
       {"(?:a{2,600}){0,1}b{400,}", repeats},
-      {repeat("(?:\\pL|\\pN){405}", 3), repeats},
-      {repeat("a{,9}\\{999}", 10), ""},  // literal braces
+      {Repeat("(?:\\pL|\\pN){405}", 3), repeats},
+      {Repeat("a{,9}\\{999}", 10), ""},  // literal braces
       {"[{500}]\\Q{600}\\E", ""},        // braces in brackets and quotes
       // Braces of escapes are no repetition counts.
       {"\\x{2000}", ""},
       {"[\\x{1001}]", ""},
       {"^a{2}\\x{3000}{3}$", ""},
-      {repeat("(?i)[\\x{100}-\\x{17F}]", 11), ""},
-      {repeat("\\x{10FFFF}\\p{Greek}\\P{Lu}", 6), ""},
+      {Repeat("(?i)[\\x{100}-\\x{17F}]", 11), ""},
+      {Repeat("\\x{10FFFF}\\p{Greek}\\P{Lu}", 6), ""},
       // Positions, with counted repetitions expanded.
       {"[ab]{159}c", ""},
-      {"[ab]{160}c", positions},
-      {"[ab]{999}c", positions},
-      {"[ab]{500}c", positions},
-      {".{999}z", positions},
-      {"(?s:.){1000}z", positions},
-      {"(?:[ab]*a[ab]{20}|[ab]{0,900})z", positions},
-      {"(?:(?:a{0,30}){0,30})", positions},
-      {repeat("ab", 80), ""},
-      {repeat("ab", 80) + "c", positions},
-      {repeat("\\P{Lu}", 64), positions},
-      {repeat("\xe4\xb8\x80\xe4\xb8\x81|", 100) + "z", positions},  // two CJK characters a hundred times
+      {"[ab]{160}c", PositionsError(161)},
+      {"[ab]{999}c", PositionsError(1000)},
+      {".{999}z", PositionsError(3997)},
+      {"(?s:.){1000}z", PositionsError(4001)},
+      {"(?:[ab]*a[ab]{20}|[ab]{0,900})z", PositionsError(1824)},
+      {"(?:(?:a{0,30}){0,30})", PositionsError(3600)},
+      {Repeat("ab", 80), ""},
+      {Repeat("ab", 80) + "c", PositionsError(161)},
+      {Repeat("\\P{Lu}", 64), PositionsError(768)},
+      {Repeat("\xe4\xb8\x80\xe4\xb8\x81|", 100) + "z", PositionsError(401)},  // two CJK characters a hundred times
+      // Capturing groups count.
+      {"a(?:" + Repeat("(){49}", 20) + "[ab]){20}c", PositionsError(39222)},
+      {"a(?:" + Repeat("()", 1000) + "[ab]){20}c", PositionsError(40022)},
+      {"a((([ab]))){149}c", PositionsError(1045)},
+      {"(){80}", ""},
+      {"(){81}", PositionsError(162)},
+      // Ordinary patterns, anchored or light.
       {"^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$", ""},
+      {"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}", ""},
       {"(?i)^robot-[a-z0-9_-]{1,32}$", ""},
-      // RE2's errors come first.
+      {"^[A-Za-z0-9_-]{1,64}$", ""},
+      {"^\\w{1,64}$", ""},
+      {"^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$", ""},
+      {"^.{0,255}$", ""},
+      {"^\\pL{1,100}$", ""},
+      {"^busy-[0-9]+$|^pump-[0-9]+$", ""},
+      {"^(?:[ab]*a[ab]{20}|[ab]{0,900})z", ""},  // refused unanchored, above
+      // Anchored, yet too much alive at once: after a loop every later
+      // position can be reached at any offset.
+      {"^[ab]*a[ab]{200}",
+       "pattern too large - 203 weighted character positions alive at one offset, more than 160: use smaller "
+       "repetition counts or fewer alternatives"},
+      // Anchoring that RE2 does not run as such.
+      {"(?m)^[A-Za-z0-9_-]{1,64}$", PositionsError(256)},
+      {"^[a-z]{1,255}|[a-z]{1,255}$", PositionsError(1020)},
+      // RE2's errors come first where the scan cannot tell.
       {"(", "missing ): ("},
-      {"[ab]{300}(", "missing ): [ab]{300}("},
-      {"k1(?:\\pL|\\pN){405}", "pattern too large - compile failed"},
+      {"[ab]{30}(", "missing ): [ab]{30}("},
+      {"((a{10}){10}){11}", "invalid repetition size: {11}"},
+      // Malformed and too large: the scan's error, before RE2 parses it.
+      {"[ab]{300}(", PositionsError(302)},  // the unclosed group counts
   };
   for (const Case& c : cases) {
     std::shared_ptr<const Pattern> compiled = CompilePattern(c.pattern);
     EXPECT_EQ(compiled->ok(), c.error.empty()) << c.pattern.substr(0, 40);
     EXPECT_EQ(compiled->error(), c.error) << c.pattern.substr(0, 40);
+  }
+}
+
+// Ordinary anchored patterns give the right answers.
+TEST(RegexCacheTest, AnchoredPatternsMatch) {
+  struct Case {
+    const char* pattern;
+    std::string text;
+    bool want;
+  };
+  const Case cases[] = {
+      {"^[A-Za-z0-9_-]{1,64}$", "robot_07-east", true},
+      {"^[A-Za-z0-9_-]{1,64}$", std::string(64, 'a'), true},
+      {"^[A-Za-z0-9_-]{1,64}$", std::string(65, 'a'), false},
+      {"^[A-Za-z0-9_-]{1,64}$", "robot 07", false},
+      {"^\\w{1,64}$", "dock_7", true},
+      {"^\\w{1,64}$", "", false},
+      {"^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$", "a", true},
+      {"^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$", "fleet-01", true},
+      {"^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$", "fleet-", false},
+      {"^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$", std::string(64, 'a'), false},
+      {"^.{0,255}$", std::string(255, 'x'), true},
+      {"^.{0,255}$", std::string(256, 'x'), false},
+      {"^.{0,255}$", Repeat("\xe4\xb8\x80", 255), true},
+      {"^busy-[0-9]+$|^pump-[0-9]+$", "pump-42", true},
+      {"^busy-[0-9]+$|^pump-[0-9]+$", "a pump-42", false},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<const Pattern> compiled = CompilePattern(c.pattern);
+    ASSERT_TRUE(compiled->ok()) << c.pattern << ": " << compiled->error();
+    EXPECT_EQ(compiled->re().Match(c.text, 0, c.text.size(), RE2::UNANCHORED, nullptr, 0), c.want)
+        << c.pattern << " on " << c.text.substr(0, 20);
   }
 }
 
@@ -327,6 +432,33 @@ TEST(RegexCacheTest, IdleThreadsDoNotPinTheCache) {
     EXPECT_EQ(RegexCache::Shared().compiles() - compiles, 1u);
     EXPECT_LE(RegexCache::Shared().charged_bytes(), std::size_t{32} << 20);
   });
+}
+
+// Running evaluations hold the whole budget: a new pattern is compiled once
+// for the messages that follow on this thread, and the held patterns stay
+// in the cache, as dropping them would free nothing.
+TEST(RegexCacheTest, AFullBudgetNeitherEmptiesTheCacheNorCompilesPerMessage) {
+  RegexCache& cache = RegexCache::Shared();
+  std::vector<std::shared_ptr<const Pattern>> running;
+  for (;;) {
+    std::shared_ptr<const Pattern> held = cache.Get("^held-" + std::to_string(running.size()) + "-[0-9]+$");
+    if (!held->charged() || held->overflow()) break;
+    running.push_back(std::move(held));
+  }
+  ASSERT_GT(running.size(), 50u);
+  const std::size_t size = cache.size();
+  const std::size_t compiles = cache.compiles();
+  for (int i = 0; i < 1000; ++i) {
+    PatternRef re = ThreadCachedPattern("(?i)^full-budget-[a-z0-9_-]{1,32}$");
+    ASSERT_TRUE(re->ok());
+    ASSERT_TRUE(re->re().Match("Full-Budget-7", 0, 13, RE2::UNANCHORED, nullptr, 0));
+  }
+  EXPECT_EQ(cache.compiles() - compiles, 1u);
+  EXPECT_EQ(cache.size(), size);
+  EXPECT_GE(size, running.size());
+  EXPECT_GT(cache.overflow_bytes(), 0u);
+  EXPECT_LE(cache.overflow_bytes(), kSharedOverflowBytes);
+  EXPECT_LE(cache.charged_bytes(), kSharedCacheBytes);
 }
 
 // Resident memory is measured without AddressSanitizer only: its quarantine

@@ -1,62 +1,276 @@
 #include "query/internal/pattern_weight.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace brovin::query::filter_internal {
 namespace {
 
 // Far above every limit, so that sums and products of saturated values
-// cannot overflow.
+// cannot overflow. Also stands for "no end" in offsets and lengths.
 constexpr std::size_t kSaturated = std::size_t{1} << 40;
 
-// Measured per position, in units of about 7 ns per byte of text: what a
-// live position costs, plus what the ranges of the class cost each time a
-// thread reaches it (a negated class, \W or "." has a dozen in UTF-8).
+// The weights, in units of about 7 ns per byte of text in RE2's simulation
+// (measured on this project's CI machine kind): what an instruction a thread
+// is at costs at every byte, plus what the UTF-8 ranges of a class cost each
+// time a thread reaches it.
+//  - an ASCII character, an ASCII class of up to three ranges, \d, \s, \C:
 constexpr std::size_t kAsciiWeight = 1;
-constexpr std::size_t kLiteralMultiByteWeight = 2;
-constexpr std::size_t kMultiByteWeight = 4;
-constexpr std::size_t kUnicodeClassWeight = 12;
-// An ASCII class counts one more for every four ranges.
+//  - an ASCII class counts one more for every four ranges (\w has four);
 constexpr std::size_t kRangesPerWeight = 4;
+//  - a non-ASCII character, a letter under (?i) (k and s also match
+//    characters outside ASCII):
+constexpr std::size_t kLiteralMultiByteWeight = 2;
+//  - ".", a negated class, \D \S \W, a class with non-ASCII members:
+constexpr std::size_t kMultiByteWeight = 4;
+//  - a Unicode class (\p, \P, also inside brackets):
+constexpr std::size_t kUnicodeClassWeight = 12;
+//  - an assertion (^ $ \A \z \b \B), and each of the two instructions that
+//    a capturing group, plain or named, compiles to:
+constexpr std::size_t kZeroWidthWeight = 1;
+//  - made optional or repeatable (?, *, +, {n,}, the optional copies of
+//    {n,m}): twice its weight, for the instructions that branch.
+constexpr std::size_t kOptionalFactor = 2;
+// Alternatives add up.
 
 std::size_t Add(std::size_t a, std::size_t b) { return std::min(kSaturated, a + b); }
-std::size_t Times(std::size_t a, std::size_t b) { return b == 0 ? 0 : std::min(kSaturated, a * std::min(b, kSaturated)); }
+std::size_t Times(std::size_t a, std::size_t b) {
+  if (a == 0 || b == 0) return 0;
+  return a >= kSaturated / b ? kSaturated : a * b;
+}
 
 bool IsAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// The pattern as a tree, each node with its expanded sums; children are
+// contiguous in Scanner::children_.
+struct Node {
+  enum Kind : std::uint8_t { kUnit, kSequence, kAlternation, kRepeat };
+  Kind kind = kUnit;
+  bool begin_text = false;  // a unit: "^" (not under (?m)) or "\A"
+  bool capture = false;     // a sequence: a capturing group
+  std::size_t weight = 0;   // a unit
+  std::size_t min = 0;      // a repetition: required copies
+  std::size_t max = 0;      // a repetition: all copies; kSaturated for no bound
+  std::size_t first_child = 0;
+  std::size_t child_count = 0;
+  // Sums over the node with repetitions expanded.
+  std::size_t positions = 0;     // instructions, unweighted
+  std::size_t weighted = 0;      // weighted, with the optional factor
+  std::size_t min_length = 0;    // characters
+  std::size_t max_length = 0;    // characters; kSaturated for no bound
+  std::size_t count_product = 1; // of the {n,m} counts nested here
+};
+
+// One weighted position and the character offsets (from the start of the
+// match) at which a thread can be at it.
+struct Span {
+  std::size_t first;
+  std::size_t last;  // kSaturated for no end
+  std::size_t weight;
+};
 
 class Scanner {
  public:
   explicit Scanner(std::string_view pattern) : p_(pattern) {}
 
   PatternWeight Run() {
-    groups_.push_back(Group{});
+    frames_.push_back(Frame{});
     while (i_ < p_.size()) Step();
-    for (const Group& g : groups_) weight_.positions = Add(weight_.positions, g.sum);
+    // Unclosed groups (RE2 refuses them) are closed here so their content counts.
+    while (frames_.size() > 1) CloseGroup();
+    const std::size_t root = EndAlternation(frames_.back());
+    const Node& top = nodes_[root];
+    weight_.positions = top.weighted;
+    weight_.repeat_product_over_limit = top.count_product > kMaxRepeatProduct;
+    weight_.anchored_at_start = !bytes_ && StartsAnchored(root) && top.positions <= kMaxExpandedPositions;
+    if (weight_.anchored_at_start) weight_.positions_at_one_offset = MostAliveAtOneOffset(root);
     return weight_;
   }
 
  private:
-  struct Group {
-    std::size_t sum = 0;   // positions so far, alternatives added up
-    std::size_t last = 0;  // positions of the last atom, which a repetition multiplies
-    bool fold = false;     // (?i) in effect
+  // An open group: its finished alternatives and the items of the current one.
+  struct Frame {
+    std::vector<std::size_t> alternatives;
+    std::vector<std::size_t> items;
+    bool fold = false;       // (?i)
+    bool multiline = false;  // (?m)
+    bool capture = false;
   };
 
-  Group& top() { return groups_.back(); }
+  Frame& top() { return frames_.back(); }
 
-  void Atom(std::size_t w) {
-    top().sum = Add(top().sum, w);
-    top().last = w;
+  std::size_t NewNode(Node node) {
+    nodes_.push_back(node);
+    return nodes_.size() - 1;
   }
 
-  void Repeat(std::size_t required, std::size_t optional, bool loops) {
-    const std::size_t w = top().last;
-    std::size_t repeated = Add(Times(w, required), Times(2 * w, optional));
-    if (loops) repeated = Add(repeated, 2 * w);
-    top().sum = Add(top().sum - w, repeated);
-    top().last = repeated;
+  std::size_t NewUnit(std::size_t weight, bool zero_width, bool begin_text = false) {
+    Node node;
+    node.weight = weight;
+    node.begin_text = begin_text;
+    node.positions = 1;
+    node.weighted = weight;
+    node.min_length = node.max_length = zero_width ? 0 : 1;
+    return NewNode(node);
+  }
+
+  void Unit(std::size_t weight, bool zero_width, bool begin_text = false) {
+    top().items.push_back(NewUnit(weight, zero_width, begin_text));
+  }
+
+  // A sequence or an alternation of `ids`, with its sums.
+  std::size_t Composite(Node::Kind kind, const std::vector<std::size_t>& ids, bool capture) {
+    Node node;
+    node.kind = kind;
+    node.capture = capture;
+    node.first_child = children_.size();
+    node.child_count = ids.size();
+    node.min_length = kind == Node::kSequence || ids.empty() ? 0 : kSaturated;
+    for (std::size_t id : ids) {
+      const Node& child = nodes_[id];
+      children_.push_back(id);
+      node.positions = Add(node.positions, child.positions);
+      node.weighted = Add(node.weighted, child.weighted);
+      node.count_product = std::max(node.count_product, child.count_product);
+      if (kind == Node::kSequence) {
+        node.min_length = Add(node.min_length, child.min_length);
+        node.max_length = Add(node.max_length, child.max_length);
+      } else {
+        node.min_length = std::min(node.min_length, child.min_length);
+        node.max_length = std::max(node.max_length, child.max_length);
+      }
+    }
+    return NewNode(node);
+  }
+
+  std::size_t EndAlternation(Frame& frame) {
+    frame.alternatives.push_back(Composite(Node::kSequence, frame.items, false));
+    frame.items.clear();
+    if (frame.alternatives.size() == 1) return frame.alternatives.front();
+    return Composite(Node::kAlternation, frame.alternatives, false);
+  }
+
+  // Repeats the last item: `min` copies, `max` in all (kSaturated: a loop
+  // after the required ones). `counted` for {n,m}, which RE2 expands. "x+"
+  // is one copy that loops, read as "x*" that cannot be skipped.
+  void Repeat(std::size_t min, std::size_t max, bool counted, bool plus = false) {
     if (i_ < p_.size() && p_[i_] == '?') ++i_;  // non-greedy
+    if (top().items.empty()) return;             // nothing to repeat: RE2 refuses it
+    const std::size_t child_id = top().items.back();
+    const Node child = nodes_[child_id];
+    Node node;
+    node.kind = Node::kRepeat;
+    node.min = min;
+    node.max = max;
+    node.first_child = children_.size();
+    node.child_count = 1;
+    children_.push_back(child_id);
+    const bool loops = max == kSaturated;
+    const std::size_t optional = loops ? 1 : max - min;
+    node.positions = Times(child.positions, Add(min, optional));
+    node.weighted = Add(Times(child.weighted, min), Times(child.weighted, Times(kOptionalFactor, optional)));
+    node.min_length = plus ? child.min_length : Times(child.min_length, min);
+    node.max_length = loops && child.max_length > 0 ? kSaturated : Times(child.max_length, max);
+    // RE2 divides its limit by the upper bound of a count, or by the lower
+    // one of {n,}.
+    const std::size_t bound = loops ? min : max;
+    node.count_product = counted && bound > 0 ? Times(child.count_product, bound) : child.count_product;
+    top().items.back() = NewNode(node);
+  }
+
+  // Whether RE2 anchors the search at the start: a "^" first in the pattern,
+  // through groups it flattens, or first in each of its alternatives.
+  bool StartsAnchored(std::size_t root) const {
+    std::vector<std::size_t> pending{root};
+    while (!pending.empty()) {
+      const Node& node = nodes_[pending.back()];
+      pending.pop_back();
+      switch (node.kind) {
+        case Node::kUnit:
+          if (!node.begin_text) return false;
+          break;
+        case Node::kSequence:
+          if (node.capture || node.child_count == 0) return false;
+          pending.push_back(children_[node.first_child]);
+          break;
+        case Node::kAlternation:
+          for (std::size_t k = 0; k < node.child_count; ++k) pending.push_back(children_[node.first_child + k]);
+          break;
+        case Node::kRepeat:
+          return false;
+      }
+    }
+    return true;
+  }
+
+  // The most weight alive at one character offset of an anchored search:
+  // each position is alive over the offsets at which a thread can reach it.
+  std::size_t MostAliveAtOneOffset(std::size_t root) const {
+    struct Visit {
+      std::size_t id;
+      std::size_t first;  // offsets at which the node can start
+      std::size_t last;
+      std::size_t factor;
+    };
+    std::vector<Span> spans;
+    std::vector<Visit> stack{{root, 0, 0, 1}};
+    auto shift = [](std::size_t offset, std::size_t by) { return offset == kSaturated ? kSaturated : Add(offset, by); };
+    while (!stack.empty()) {
+      const Visit v = stack.back();
+      stack.pop_back();
+      const Node& node = nodes_[v.id];
+      const std::size_t* child = children_.data() + node.first_child;
+      switch (node.kind) {
+        case Node::kUnit:
+          spans.push_back(Span{v.first, v.last, Times(node.weight, v.factor)});
+          break;
+        case Node::kSequence: {
+          std::size_t first = v.first, last = v.last;
+          for (std::size_t k = 0; k < node.child_count; ++k) {
+            const Node& c = nodes_[child[k]];
+            stack.push_back(Visit{child[k], first, last, v.factor});
+            first = shift(first, c.min_length);
+            last = c.max_length == kSaturated ? kSaturated : shift(last, c.max_length);
+          }
+          break;
+        }
+        case Node::kAlternation:
+          for (std::size_t k = 0; k < node.child_count; ++k) stack.push_back(Visit{child[k], v.first, v.last, v.factor});
+          break;
+        case Node::kRepeat: {
+          const Node& c = nodes_[child[0]];
+          // A loop is one more copy after the required ones, alive from
+          // where it can start on.
+          const bool loops = node.max == kSaturated;
+          const std::size_t copies = loops ? node.min + 1 : node.max;
+          for (std::size_t k = 0; k < copies; ++k) {
+            const bool open_ended = (loops && k == node.min && c.max_length > 0) || c.max_length == kSaturated;
+            const std::size_t first = shift(v.first, Times(c.min_length, k));
+            const std::size_t last = open_ended ? kSaturated : shift(v.last, Times(c.max_length, k));
+            const std::size_t factor = k < node.min ? v.factor : Times(v.factor, kOptionalFactor);
+            stack.push_back(Visit{child[0], first, last, factor});
+          }
+          break;
+        }
+      }
+    }
+    // A sweep over the offsets where spans begin and end.
+    std::vector<std::pair<std::size_t, std::int64_t>> events;
+    events.reserve(2 * spans.size());
+    for (const Span& s : spans) {
+      const auto w = static_cast<std::int64_t>(s.weight);
+      events.emplace_back(s.first, w);
+      if (s.last != kSaturated) events.emplace_back(s.last + 1, -w);
+    }
+    std::sort(events.begin(), events.end());
+    std::int64_t alive = 0, most = 0;
+    for (std::size_t k = 0; k < events.size(); ++k) {
+      alive += events[k].second;
+      if (k + 1 == events.size() || events[k + 1].first != events[k].first) most = std::max(most, alive);
+    }
+    return std::min(kSaturated, static_cast<std::size_t>(most));
   }
 
   unsigned char at(std::size_t k) const { return k < p_.size() ? static_cast<unsigned char>(p_[k]) : 0; }
@@ -92,11 +306,7 @@ class Scanner {
       if (at(i_) == '}') {
         ++i_;
         weight_.repeat_total = Add(weight_.repeat_total, open ? low : std::max(low, high));
-        if (open) {
-          Repeat(low, 0, true);
-        } else {
-          Repeat(low, high > low ? high - low : 0, false);
-        }
+        Repeat(low, open ? kSaturated : std::max(low, high), true);
         return true;
       }
     }
@@ -128,8 +338,9 @@ class Scanner {
   }
 
   // An escape with i_ at the backslash, outside or inside brackets: the
-  // weight of what it matches. Sets `unicode` for \p and \P.
-  std::size_t Escape(bool& unicode) {
+  // weight of what it matches. Sets `unicode` for \p and \P, `zero_width`
+  // for assertions.
+  std::size_t Escape(bool& unicode, bool& zero_width) {
     ++i_;
     if (i_ >= p_.size()) return kAsciiWeight;
     const unsigned char c = at(i_++);
@@ -168,8 +379,17 @@ class Scanner {
       }
       case 'w':  // four ranges
         return kAsciiWeight + 1;
+      case 'C':
+        bytes_ = true;
+        return kAsciiWeight;
+      case 'A':
+      case 'z':
+      case 'b':
+      case 'B':
+        zero_width = true;
+        return kZeroWidthWeight;
       default:
-        // \d \s, assertions, control characters, escaped punctuation
+        // \d \s, control characters, escaped punctuation
         if (c < 0x80) return kAsciiWeight;
         SkipContinuation();
         return kLiteralMultiByteWeight;
@@ -179,9 +399,8 @@ class Scanner {
   // Under (?i) a letter also matches its other cases, some of them outside
   // ASCII (k, s).
   std::size_t LetterWeight(unsigned char c) const {
-    return top_fold() && IsAsciiLetter(c) ? kLiteralMultiByteWeight : kAsciiWeight;
+    return frames_.back().fold && IsAsciiLetter(c) ? kLiteralMultiByteWeight : kAsciiWeight;
   }
-  bool top_fold() const { return groups_.back().fold; }
 
   // A bracketed class with i_ at the '['.
   std::size_t Class() {
@@ -207,7 +426,8 @@ class Scanner {
       ++ranges;
       if (c == '\\') {
         const unsigned char escaped = at(i_ + 1);
-        const std::size_t w = Escape(unicode);
+        bool zero_width = false;
+        const std::size_t w = Escape(unicode, zero_width);
         if (escaped == 'w' || escaped == 's') ranges += 3;
         if (w > kAsciiWeight && escaped != 'w') multi_byte = true;
         continue;
@@ -227,42 +447,53 @@ class Scanner {
     if (unicode) return kUnicodeClassWeight;
     if (multi_byte) return kMultiByteWeight;
     const std::size_t w = kAsciiWeight + ranges / kRangesPerWeight;
-    return top_fold() ? std::max(w, kLiteralMultiByteWeight) : w;
+    return frames_.back().fold ? std::max(w, kLiteralMultiByteWeight) : w;
   }
 
-  // "(?flags)", "(?flags:", "(?P<name>", "(?:" or "(" with i_ at the '('.
+  // "(?flags)", "(?flags:", "(?P<name>", "(?<name>", "(?:" or "(" with i_
+  // at the '('.
   void OpenGroup() {
     ++i_;
-    bool fold = top_fold();
+    Frame frame;
+    frame.fold = top().fold;
+    frame.multiline = top().multiline;
+    frame.capture = true;
     if (at(i_) == '?') {
       ++i_;
       if (at(i_) == 'P' || at(i_) == '<') {  // a named group
         const std::size_t end = p_.find('>', i_);
         i_ = end == std::string_view::npos ? p_.size() : end + 1;
       } else {
+        frame.capture = false;
         bool negate = false;
         while (i_ < p_.size() && at(i_) != ':' && at(i_) != ')') {
           if (at(i_) == '-') negate = true;
-          if (at(i_) == 'i') fold = !negate;
+          if (at(i_) == 'i') frame.fold = !negate;
+          if (at(i_) == 'm') frame.multiline = !negate;
           ++i_;
         }
         if (at(i_) == ')') {  // flags for the rest of this group
           ++i_;
-          top().fold = fold;
+          top().fold = frame.fold;
+          top().multiline = frame.multiline;
           return;
         }
         if (i_ < p_.size()) ++i_;
       }
     }
-    groups_.push_back(Group{0, 0, fold});
+    frames_.push_back(std::move(frame));
   }
 
   void CloseGroup() {
-    ++i_;
-    if (groups_.size() == 1) return;  // unbalanced: RE2 refuses it
-    const std::size_t w = groups_.back().sum;
-    groups_.pop_back();
-    Atom(w);
+    if (frames_.size() == 1) return;  // unbalanced: RE2 refuses it
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    std::size_t id = EndAlternation(frame);
+    // Its two instructions record where the group starts and ends.
+    if (frame.capture) {
+      id = Composite(Node::kSequence, {NewUnit(kZeroWidthWeight, true), id, NewUnit(kZeroWidthWeight, true)}, true);
+    }
+    top().items.push_back(id);
   }
 
   void Step() {
@@ -276,40 +507,54 @@ class Scanner {
         } else if (at(i_ + 1) == 'E') {
           i_ += 2;
         } else {
-          if (at(i_ + 1) == 'z') weight_.end_anchor = true;
-          bool unicode = false;
-          Atom(Escape(unicode));
+          const unsigned char escaped = at(i_ + 1);
+          if (escaped == 'z') weight_.end_anchor = true;
+          bool unicode = false, zero_width = false;
+          const std::size_t w = Escape(unicode, zero_width);
+          Unit(w, zero_width, escaped == 'A');
         }
         return;
       case '[':
-        Atom(Class());
+        Unit(Class(), false);
         return;
       case '(':
         OpenGroup();
         return;
       case ')':
+        ++i_;
         CloseGroup();
         return;
-      case '|':
+      case '|': {
         ++i_;
-        top().last = 0;
+        Frame& frame = top();
+        frame.alternatives.push_back(Composite(Node::kSequence, frame.items, false));
+        frame.items.clear();
         return;
+      }
       case '*':
       case '+':
+        ++i_;
+        Repeat(0, kSaturated, false, c == '+');
+        return;
       case '?':
         ++i_;
-        Repeat(0, 0, true);
+        Repeat(0, 1, false);
         return;
       case '{':
         if (!CountedRepeat()) Literal();
         return;
       case '.':
         ++i_;
-        Atom(kMultiByteWeight);
+        Unit(kMultiByteWeight, false);
+        return;
+      case '^':
+        ++i_;
+        Unit(kZeroWidthWeight, true, !top().multiline);
         return;
       case '$':
+        ++i_;
         weight_.end_anchor = true;
-        Literal();
+        Unit(kZeroWidthWeight, true);
         return;
       default:
         Literal();
@@ -320,15 +565,18 @@ class Scanner {
     const unsigned char c = at(i_++);
     if (c >= 0x80) {
       SkipContinuation();
-      Atom(kLiteralMultiByteWeight);
+      Unit(kLiteralMultiByteWeight, false);
     } else {
-      Atom(LetterWeight(c));
+      Unit(LetterWeight(c), false);
     }
   }
 
   std::string_view p_;
   std::size_t i_ = 0;
-  std::vector<Group> groups_;
+  std::vector<Frame> frames_;
+  std::vector<Node> nodes_;
+  std::vector<std::size_t> children_;
+  bool bytes_ = false;  // \C: a character may be read a byte at a time
   PatternWeight weight_;
 };
 
@@ -350,9 +598,18 @@ std::string PatternLimitError(std::string_view pattern, const PatternWeight& wei
 }
 
 std::string PatternPositionsError(const PatternWeight& weight) {
-  if (weight.positions <= kMaxPatternPositions) return {};
-  return "pattern too large - more than " + std::to_string(kMaxPatternPositions) +
-         " character positions with repetitions expanded";
+  const std::size_t cost = weight.cost();
+  if (cost <= kMaxPatternPositions) return {};
+  const std::string figure = cost >= kSaturated ? "over " + std::to_string(kMaxExpandedPositions) : std::to_string(cost);
+  const std::string limit = std::to_string(kMaxPatternPositions);
+  if (weight.anchored_at_start) {
+    return "pattern too large - " + figure + " weighted character positions alive at one offset, more than " +
+           limit + ": use smaller repetition counts or fewer alternatives";
+  }
+  return "pattern too large - " + figure + " weighted character positions with repetitions expanded, more than " +
+         limit +
+         ": anchor it at the start with ^, use smaller repetition counts, or a StringArrayCondition IN for a list "
+         "of exact names";
 }
 
 }  // namespace brovin::query::filter_internal

@@ -31,11 +31,17 @@ Pattern::~Pattern() {
 
 std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
   if (pattern.size() > kMaxPatternBytes) {
-    return std::make_shared<Pattern>(pattern, PatternLimitError(pattern, {}), false);
+    return std::make_shared<Pattern>(pattern, PatternLimitError(pattern, {}), Pattern::RefusedBy::kLength);
   }
   const PatternWeight weight = WeighPattern(pattern);
   if (std::string error = PatternLimitError(pattern, weight); !error.empty()) {
-    return std::make_shared<Pattern>(pattern, std::move(error), false);
+    return std::make_shared<Pattern>(pattern, std::move(error), Pattern::RefusedBy::kScan);
+  }
+  // Nested counts over RE2's own limit: RE2 refuses them at once, with the
+  // error that names the count.
+  std::string positions_error = PatternPositionsError(weight);
+  if (!positions_error.empty() && !weight.repeat_product_over_limit) {
+    return std::make_shared<Pattern>(pattern, std::move(positions_error), Pattern::RefusedBy::kScan);
   }
   // Unicode classes make DFA states large: the smaller budget would send
   // their searches to the slower simulation. But a pattern anchored at the
@@ -50,14 +56,13 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
   std::int64_t budget = large_dfa ? kPatternMemory : kSmallPatternMemory;
   for (;; budget *= 2) {
     re = Compile(pattern, budget);
-    if (re->error_code() != RE2::ErrorPatternTooLarge || budget >= kPatternMemory) break;
+    if (re->error_code() != RE2::ErrorPatternTooLarge || budget >= kMaxPatternMemory) break;
   }
   // A failed RE2 still holds the parsed form: keep its error only, cut once
   // here, as it may quote the whole pattern.
-  if (!re->ok()) return std::make_shared<Pattern>(pattern, QuoteText(re->error()), true);
-  // RE2's own errors come first; this limit is about time, not memory.
-  if (std::string error = PatternPositionsError(weight); !error.empty()) {
-    return std::make_shared<Pattern>(pattern, std::move(error), true);
+  if (!re->ok()) return std::make_shared<Pattern>(pattern, QuoteText(re->error()), Pattern::RefusedBy::kRE2);
+  if (!positions_error.empty()) {
+    return std::make_shared<Pattern>(pattern, std::move(positions_error), Pattern::RefusedBy::kScan);
   }
   return std::make_shared<Pattern>(pattern, std::move(re), budget);
 }
@@ -76,34 +81,45 @@ std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
     if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
   }
   std::shared_ptr<Pattern> compiled = CompilePattern(pattern);
-  if (!compiled->parsed()) return compiled;
-  compiles_.fetch_add(1, std::memory_order_relaxed);
+  if (compiled->ran_re2()) compiles_.fetch_add(1, std::memory_order_relaxed);
+  if (!compiled->worth_keeping()) return compiled;
   const std::size_t bytes = WorstCaseBytes(*compiled);
 
   std::lock_guard<std::mutex> lock(mu_);
   // Another thread may have compiled the same pattern meanwhile: keep the first.
   if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
   MakeRoom(bytes);
-  // Charges only grow under the lock, so the check holds when adding. What
-  // is left is held by running evaluations.
-  if (account_->load() + bytes > max_bytes_) return compiled;
-  compiled->account_ = account_;
-  compiled->charge_ = bytes;
-  account_->fetch_add(bytes);
-  entries_.emplace(compiled->text(), compiled);
+  if (Charge(*compiled, account_, max_bytes_, bytes)) {
+    entries_.emplace(compiled->text(), compiled);
+  } else if (Charge(*compiled, overflow_account_, max_overflow_bytes_, bytes)) {
+    // What is left is held by running evaluations.
+    compiled->overflow_ = true;
+  }
   return compiled;
+}
+
+bool RegexCache::Charge(Pattern& compiled, const std::shared_ptr<std::atomic<std::size_t>>& account,
+                        std::size_t limit, std::size_t bytes) {
+  // Charges only grow under the lock, so the check holds when adding.
+  if (account->load() + bytes > limit) return false;
+  compiled.account_ = account;
+  compiled.charge_ = bytes;
+  account->fetch_add(bytes);
+  return true;
 }
 
 void RegexCache::MakeRoom(std::size_t bytes) {
   // A second-chance sweep: an entry used since the last sweep loses its mark
-  // and stays; after one pass every entry is unmarked, so this ends.
-  auto it = entries_.begin();
-  while (account_->load() + bytes > max_bytes_ && !entries_.empty()) {
-    if (it == entries_.end()) it = entries_.begin();
-    if (it->second->used_.exchange(false, std::memory_order_relaxed)) {
-      ++it;
-    } else {
-      it = entries_.erase(it);
+  // and stays. An entry that a caller holds stays too: erasing it would free
+  // nothing until the caller lets go, and its next use would compile it
+  // again. After two passes every entry left is held.
+  for (int pass = 0; pass < 2 && account_->load() + bytes > max_bytes_; ++pass) {
+    for (auto it = entries_.begin(); it != entries_.end() && account_->load() + bytes > max_bytes_;) {
+      if (it->second.use_count() > 1 || it->second->used_.exchange(false, std::memory_order_relaxed)) {
+        ++it;
+      } else {
+        it = entries_.erase(it);
+      }
     }
   }
 }
@@ -115,7 +131,7 @@ std::size_t RegexCache::size() const {
 
 RegexCache& RegexCache::Shared() {
   // Never destroyed: evaluation may run during static destruction elsewhere.
-  static RegexCache* cache = new RegexCache(std::size_t{32} << 20);
+  static RegexCache* cache = new RegexCache(kSharedCacheBytes, kSharedOverflowBytes);
   return *cache;
 }
 
@@ -123,6 +139,7 @@ PatternRef ThreadCachedPattern(std::string_view pattern) {
   struct Slot {
     std::string text;
     std::weak_ptr<const Pattern> pattern;
+    std::shared_ptr<const Pattern> held;  // an overflow pattern
   };
   thread_local Slot slots[kThreadPatterns];
   thread_local int next = 0;
@@ -146,6 +163,7 @@ PatternRef ThreadCachedPattern(std::string_view pattern) {
     slot->text.assign(pattern.data(), pattern.size());
   }
   slot->pattern = compiled;
+  slot->held = compiled->overflow() ? compiled : nullptr;
   return PatternRef(std::move(compiled));
 }
 

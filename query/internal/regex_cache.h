@@ -5,21 +5,24 @@
 // against many values compiles its pattern once.
 //
 // Patterns come from requests, so what one may cost is bounded:
-//  - Before RE2 parses it, and after it compiled it: the limits of
-//    query/internal/pattern_weight.h bound RE2's parsed form and the time per
-//    byte of text. A pattern over them is refused like one that does not
-//    compile.
+//  - Before RE2 parses it: the limits of query/internal/pattern_weight.h
+//    bound RE2's parsed form and the time per byte of text a search reads.
+//    A pattern over them is refused like one that does not compile.
 //  - While compiling and matching: RE2's memory budget covers the program
 //    and the DFA caches it fills while matching. Patterns with Unicode
-//    classes get kPatternMemory, others (and those that may be anchored at
-//    the end) the smallest of kSmallPatternMemory, twice that or
-//    kPatternMemory that fits their program; a program over kPatternMemory
-//    fails with RE2's error ("pattern too large - compile failed").
+//    classes start at kPatternMemory, others (and those that may be anchored
+//    at the end) at kSmallPatternMemory; the budget doubles while the
+//    program does not fit, up to RE2's own default, kMaxPatternMemory. A
+//    program over that fails with RE2's error ("pattern too large - compile
+//    failed").
 //  - While kept: every pattern the cache keeps is charged against one budget
 //    at the most it can hold (text, parsed form, RE2's budget), until the
 //    last holder (the map or a running evaluation) lets go. Threads' slots
-//    do not hold patterns, so idle threads pin nothing. A pattern that fails
+//    do not hold these, so idle threads pin nothing. A pattern that failed
 //    keeps its error text only.
+//  - When running evaluations hold the whole budget, a new pattern is
+//    charged against a second, smaller one and held by the slot of the
+//    thread that asked for it, so that its next evaluations reuse it.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,20 +38,27 @@
 
 namespace brovin::query::filter_internal {
 
-// RE2's memory budgets for one pattern (its default is 8 MiB): the larger
-// for patterns with Unicode classes, whose DFA states are large, and for
-// programs that do not fit the smaller. A third of it goes to the reverse
-// program of patterns anchored at the end.
+// RE2's memory budgets for one pattern: the larger for patterns with
+// Unicode classes, whose DFA states are large; doubled for programs that do
+// not fit, up to RE2's default. A third of it goes to the reverse program of
+// patterns anchored at the end.
 inline constexpr std::int64_t kPatternMemory = std::int64_t{1} << 20;
 inline constexpr std::int64_t kSmallPatternMemory = std::int64_t{256} << 10;
+inline constexpr std::int64_t kMaxPatternMemory = std::int64_t{8} << 20;
+
+// The budgets of the process-wide cache: what it keeps, and what threads may
+// hold beyond it while running evaluations hold all of it.
+inline constexpr std::size_t kSharedCacheBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kSharedOverflowBytes = std::size_t{8} << 20;
 
 // A MATCH pattern ready for use: its compiled form, or the error that
 // refused it.
 class Pattern {
  public:
-  // A pattern refused before RE2 parsed it (parsed false) or after.
-  Pattern(std::string_view text, std::string error, bool parsed)
-      : text_(text), error_(std::move(error)), parsed_(parsed) {}
+  // What refused a pattern: its length alone (cheap to refuse again, so
+  // not kept), the scan of pattern_weight.h, or RE2.
+  enum class RefusedBy { kLength, kScan, kRE2 };
+  Pattern(std::string_view text, std::string error, RefusedBy by) : text_(text), error_(std::move(error)), by_(by) {}
   // A compiled pattern and the memory budget RE2 had for it.
   Pattern(std::string_view text, std::unique_ptr<const RE2> re, std::int64_t budget)
       : text_(text), re_(std::move(re)), budget_(budget) {}
@@ -62,12 +72,16 @@ class Pattern {
   // Empty when ok(); RE2's text quoted to kMaxQuotedBytes.
   const std::string& error() const { return error_; }
   const std::string& text() const { return text_; }
-  // Whether RE2 parsed it; patterns refused before are cheap to refuse again.
-  bool parsed() const { return parsed_; }
+  // Whether RE2 compiled it or refused it.
+  bool ran_re2() const { return re_ != nullptr || by_ == RefusedBy::kRE2; }
+  // Whether it is worth keeping: all but patterns refused for their length.
+  bool worth_keeping() const { return re_ != nullptr || by_ != RefusedBy::kLength; }
   // RE2's memory budget for it; 0 when it failed.
   std::int64_t budget() const { return budget_; }
   // Whether a cache's budget counts this pattern (until it is destroyed).
   bool charged() const { return account_ != nullptr; }
+  // Charged against the second budget: whoever asked for it holds it.
+  bool overflow() const { return overflow_; }
 
   // Marks it as used lately, so that the cache evicts it last. A plain load
   // first: hot patterns are read by many threads and written rarely.
@@ -81,17 +95,18 @@ class Pattern {
   std::string text_;
   std::unique_ptr<const RE2> re_;
   std::string error_;
-  bool parsed_ = true;
+  RefusedBy by_ = RefusedBy::kRE2;
   std::int64_t budget_ = 0;
   std::shared_ptr<std::atomic<std::size_t>> account_;
   std::size_t charge_ = 0;
+  bool overflow_ = false;
   mutable std::atomic<bool> used_{false};
 };
 
 // `pattern` compiled with the budgets above, RE2's logging off (the caller
-// reports the error), or refused by the limits of pattern_weight.h: a pattern
-// over the length, class or repetition limits without being parsed, one over
-// the position limit after RE2 accepted it. Never null; never charged.
+// reports the error), or refused by the limits of pattern_weight.h before RE2
+// parses it. Where RE2 would refuse nested counts itself, its error comes
+// first. Never null; never charged.
 std::shared_ptr<Pattern> CompilePattern(std::string_view pattern);
 
 // The most keeping `compiled` may cost: for a compiled pattern its text,
@@ -102,14 +117,18 @@ std::size_t WorstCaseBytes(const Pattern& compiled);
 // A map from pattern text to its compiled form. Every pattern it keeps stays
 // charged at WorstCaseBytes against max_bytes until its last holder (the map
 // or a caller) lets go. When the budget is full, map entries make room,
-// those not used lately first; a pattern that still does not fit (the budget
-// is held by running evaluations) is handed out uncharged, to be used and
-// freed. Patterns RE2 refused are kept as their error; patterns refused
-// before parsing are not kept. Compilation happens outside the lock.
-// Thread-safe. Charged patterns may outlive the cache.
+// those not used lately first; entries that a caller holds stay, as erasing
+// them would free nothing. A pattern that still does not fit (the budget is
+// held by running evaluations) is charged against max_overflow_bytes and
+// handed out for the caller to hold (overflow()), or, when that is full too,
+// handed out uncharged, to be used and freed. Refused patterns are kept as
+// their error, but for those refused for their length alone. Compilation
+// happens outside the lock. Thread-safe. Charged patterns may outlive the
+// cache.
 class RegexCache {
  public:
-  explicit RegexCache(std::size_t max_bytes) : max_bytes_(max_bytes) {}
+  explicit RegexCache(std::size_t max_bytes, std::size_t max_overflow_bytes = 0)
+      : max_bytes_(max_bytes), max_overflow_bytes_(max_overflow_bytes) {}
   RegexCache(const RegexCache&) = delete;
   RegexCache& operator=(const RegexCache&) = delete;
 
@@ -120,10 +139,12 @@ class RegexCache {
   // The sum of WorstCaseBytes over the kept patterns still alive anywhere;
   // at most max_bytes.
   std::size_t charged_bytes() const { return account_->load(); }
+  // The same over the patterns charged against max_overflow_bytes.
+  std::size_t overflow_bytes() const { return overflow_account_->load(); }
   // How many patterns this cache has compiled.
   std::size_t compiles() const { return compiles_.load(std::memory_order_relaxed); }
 
-  // The process-wide cache used by filter evaluation (32 MiB).
+  // The process-wide cache used by filter evaluation.
   static RegexCache& Shared();
 
  private:
@@ -132,12 +153,19 @@ class RegexCache {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
 
-  // Evicts entries, those not used since the last sweep first, until
-  // `bytes` more fit or the map is empty. Under mu_.
+  // Evicts entries that no caller holds, those not used since the last
+  // sweep first, until `bytes` more fit or none is left to evict. Under mu_.
   void MakeRoom(std::size_t bytes);
 
+  // Charges `compiled` against `account` if `bytes` more fit within `limit`.
+  // Under mu_.
+  static bool Charge(Pattern& compiled, const std::shared_ptr<std::atomic<std::size_t>>& account,
+                     std::size_t limit, std::size_t bytes);
+
   const std::size_t max_bytes_;
+  const std::size_t max_overflow_bytes_;
   const std::shared_ptr<std::atomic<std::size_t>> account_ = std::make_shared<std::atomic<std::size_t>>(0);
+  const std::shared_ptr<std::atomic<std::size_t>> overflow_account_ = std::make_shared<std::atomic<std::size_t>>(0);
   std::atomic<std::size_t> compiles_{0};
   mutable std::mutex mu_;
   // Keyed by the pattern's own text.
@@ -159,7 +187,8 @@ class PatternRef {
 // The compiled `pattern` from the few patterns this thread used last (no
 // lock, no hashing, no allocation), else from RegexCache::Shared(). The
 // slots remember kept patterns without holding them: a pattern the cache
-// evicted is looked up again.
+// evicted is looked up again. They hold overflow patterns, until the thread
+// has used as many others.
 inline constexpr int kThreadPatterns = 4;
 PatternRef ThreadCachedPattern(std::string_view pattern);
 
