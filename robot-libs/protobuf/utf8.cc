@@ -1,9 +1,9 @@
 #include "robot-libs/protobuf/utf8.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <google/protobuf/empty.pb.h>
@@ -34,33 +34,82 @@ bool CompiledIn(const Descriptor& type) {
   return type.file()->pool() == compiled_in;
 }
 
+std::optional<bool> Find(const Known& known, const Descriptor* type) {
+  if (auto it = known.find(type); it != known.end()) return it->second;
+  return std::nullopt;
+}
+
+thread_local std::size_t types_scanned = 0;
+
 std::optional<bool> CanHoldUTF8(const Descriptor* root, Known* of_other_pools);
 
-// A search from `root` alone: answers for the types it passes through could
-// be wrong while a cycle back to an unfinished type is open. A compiled-in
-// type refers to compiled-in types only, so a search from another pool's
-// type takes the compiled-in types it meets as answered by their own search,
-// which never leads back to it.
-bool Search(const Descriptor* root, Known* of_other_pools) {
+// Answers `root` and every type it reaches through types not yet answered,
+// into `answers`, scanning the fields of each type once. A search from each
+// type alone would pass through the types behind it again for every type
+// that leads there: for types that each refer to many others, types x fields
+// per walk, paid anew by every walk of another pool's types.
+//
+// A type can hold text when it has a checked string or a field of a type
+// that can; once either is seen, the types behind it are not reached for its
+// sake. Every reached type that leads to one that can, can too (found by
+// going back along the fields that lead there), and the others, cycles
+// included, have no way to text.
+//
+// A compiled-in type refers to compiled-in types only, so a pass from one
+// answers into the thread's answers. A pass from another pool's type takes
+// the compiled-in types it meets as answered by their own pass, which never
+// leads back to it.
+void AnswerReachable(const Descriptor* root, Known* answers) {
   const bool other_pool = !CompiledIn(*root);
-  std::vector<const Descriptor*> pending{root};
-  std::unordered_set<const Descriptor*> seen{root};
-  while (!pending.empty()) {
-    const Descriptor* type = pending.back();
-    pending.pop_back();
-    for (int i = 0; i < type->field_count(); ++i) {
-      const FieldDescriptor& field = *type->field(i);
-      if (MustBeUTF8(field)) return true;
-      if (field.cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
-      const Descriptor* nested = field.message_type();
-      if (other_pool && CompiledIn(*nested)) {
-        if (*CanHoldUTF8(nested, of_other_pools)) return true;
-      } else if (seen.insert(nested).second) {
-        pending.push_back(nested);
+  std::vector<const Descriptor*> types{root};  // reached, unanswered before the pass
+  std::unordered_map<const Descriptor*, std::size_t> index{{root, 0}};
+  std::vector<std::vector<std::size_t>> referrers(1);  // of each of `types`, by index
+  std::vector<std::size_t> holding;                     // indices of types that can hold text
+  std::vector<const Descriptor*> unanswered;
+  for (std::size_t t = 0; t < types.size(); ++t) {
+    ++types_scanned;
+    const Descriptor& type = *types[t];
+    bool holds = false;
+    unanswered.clear();
+    for (int i = 0; i < type.field_count() && !holds; ++i) {
+      const FieldDescriptor& field = *type.field(i);
+      if (MustBeUTF8(field)) {
+        holds = true;
+      } else if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+        const Descriptor* nested = field.message_type();
+        const std::optional<bool> known =
+            other_pool && CompiledIn(*nested) ? CanHoldUTF8(nested, nullptr) : Find(*answers, nested);
+        if (!known) {
+          unanswered.push_back(nested);
+        } else if (*known) {
+          holds = true;
+        }
+      }
+    }
+    if (holds) {
+      holding.push_back(t);
+      continue;
+    }
+    for (const Descriptor* nested : unanswered) {
+      const auto [it, added] = index.emplace(nested, types.size());
+      if (added) {
+        types.push_back(nested);
+        referrers.emplace_back();
+      }
+      referrers[it->second].push_back(t);
+    }
+  }
+  std::vector<bool> can_hold(types.size(), false);
+  for (const std::size_t t : holding) can_hold[t] = true;
+  for (std::size_t next = 0; next < holding.size(); ++next) {
+    for (const std::size_t referrer : referrers[holding[next]]) {
+      if (!can_hold[referrer]) {
+        can_hold[referrer] = true;
+        holding.push_back(referrer);
       }
     }
   }
-  return false;
+  for (std::size_t t = 0; t < types.size(); ++t) answers->emplace(types[t], can_hold[t]);
 }
 
 // Whether a message of type `root` can hold a checked string at any depth.
@@ -78,16 +127,14 @@ bool Search(const Descriptor* root, Known* of_other_pools) {
 std::optional<bool> CanHoldUTF8(const Descriptor* root, Known* of_other_pools) {
   thread_local Known compiled_in;
   if (auto it = compiled_in.find(root); it != compiled_in.end()) return it->second;
+  Known* answers = &compiled_in;
   if (!CompiledIn(*root)) {
     if (of_other_pools == nullptr) return std::nullopt;
     if (auto it = of_other_pools->find(root); it != of_other_pools->end()) return it->second;
-    const bool found = Search(root, of_other_pools);
-    of_other_pools->emplace(root, found);
-    return found;
+    answers = of_other_pools;
   }
-  const bool found = Search(root, of_other_pools);
-  compiled_in.emplace(root, found);
-  return found;
+  AnswerReachable(root, answers);
+  return Find(*answers, root);
 }
 
 const FieldDescriptor* Walk(const google::protobuf::Message& message, Known* of_other_pools) {
@@ -132,6 +179,8 @@ const FieldDescriptor* Walk(const google::protobuf::Message& message, Known* of_
 }
 
 }  // namespace
+
+std::size_t internal::TypesScanned() { return types_scanned; }
 
 const FieldDescriptor* InvalidUTF8Field(const google::protobuf::Message& message) {
   return Walk(message, nullptr);

@@ -11,6 +11,8 @@
 //
 // Thread-safety: reads the message only; call from any thread.
 
+#include <cstddef>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
@@ -29,6 +31,14 @@ const google::protobuf::FieldDescriptor* InvalidUTF8Field(const google::protobuf
 // "proto: field manage_task_map.SubTaskMap.zone_name contains invalid UTF-8";
 // ok when there is none.
 util::Status CheckUTF8(const google::protobuf::Message& message);
+
+namespace internal {
+
+// How many message types this thread has scanned so far to learn whether they
+// can hold a checked string: the work of the checks, for tests to bound.
+std::size_t TypesScanned();
+
+}  // namespace internal
 
 }  // namespace brovin::protobuf
 

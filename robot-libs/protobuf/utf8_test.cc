@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
@@ -108,17 +109,15 @@ TEST(UTF8Test, FindsTheFieldHoldingInvalidText) {
 }
 
 // A message of a proto3 type built at run time in a pool of its own, over the
-// compiled-in types, that goes away with it. `types` lists the file's
-// messages (DescriptorProto text); `text` is the message in text format.
+// compiled-in types, that goes away with it. `file` is the whole file, or
+// `types` lists its messages (DescriptorProto text) below a head that names
+// it scratch.proto; `text` is the message in text format.
 class Scratch {
  public:
-  Scratch(const std::string& types, const std::string& type, const std::string& text) {
-    google::protobuf::FileDescriptorProto file;
-    const std::string head = R"pb(name: "scratch.proto"
-                                  package: "scratch"
-                                  syntax: "proto3"
-                                  dependency: "google/protobuf/wrappers.proto")pb";
-    if (!TextFormat::ParseFromString(head + types, &file)) ADD_FAILURE() << types;
+  Scratch(const std::string& types, const std::string& type, const std::string& text)
+      : Scratch(File(types), type, text) {}
+
+  Scratch(const google::protobuf::FileDescriptorProto& file, const std::string& type, const std::string& text) {
     if (pool_.BuildFile(file) == nullptr) ADD_FAILURE() << file.DebugString();
     const google::protobuf::Descriptor* descriptor = pool_.FindMessageTypeByName(type);
     if (descriptor == nullptr) {
@@ -133,6 +132,16 @@ class Scratch {
   const Message& message() const { return *message_; }
 
  private:
+  static google::protobuf::FileDescriptorProto File(const std::string& types) {
+    google::protobuf::FileDescriptorProto file;
+    const std::string head = R"pb(name: "scratch.proto"
+                                  package: "scratch"
+                                  syntax: "proto3"
+                                  dependency: "google/protobuf/wrappers.proto")pb";
+    if (!TextFormat::ParseFromString(head + types, &file)) ADD_FAILURE() << types;
+    return file;
+  }
+
   DescriptorPool pool_{DescriptorPool::generated_pool()};
   DynamicMessageFactory factory_;
   std::unique_ptr<Message> message_;  // destroyed before the factory and the pool
@@ -234,6 +243,100 @@ TEST(UTF8Test, FindsInvalidTextInTypesBuiltAtRunTime) {
   const google::protobuf::FieldDescriptor* field = InvalidUTF8Field(*m);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->full_name(), "google.protobuf.Value.string_value");
+}
+
+constexpr int kWidth = 200;
+
+std::string Numbered(const char* name, int i) {
+  std::string numbered = name;
+  numbered += std::to_string(i);
+  return numbered;
+}
+
+// scratch.Root holds `t_<i>` of type T<i> for every i < kWidth, then the
+// string `s`; every T<i> holds `n_<j>` of type T<j> for every j. With `deep`,
+// T<kWidth - 1> also holds `deep` of type Deep, whose string is `text`, and
+// every T can hold text; without, none can.
+google::protobuf::FileDescriptorProto WideFile(bool deep) {
+  using google::protobuf::FieldDescriptorProto;
+  google::protobuf::FileDescriptorProto file;
+  file.set_name("scratch.proto");
+  file.set_package("scratch");
+  file.set_syntax("proto3");
+  // A string field when `of_type` is empty.
+  const auto add = [](google::protobuf::DescriptorProto* type, const std::string& name, const std::string& of_type) {
+    FieldDescriptorProto* field = type->add_field();
+    field->set_name(name);
+    field->set_number(type->field_size());
+    field->set_label(FieldDescriptorProto::LABEL_OPTIONAL);
+    field->set_type(of_type.empty() ? FieldDescriptorProto::TYPE_STRING : FieldDescriptorProto::TYPE_MESSAGE);
+    if (!of_type.empty()) field->set_type_name(".scratch." + of_type);
+  };
+  google::protobuf::DescriptorProto* root = file.add_message_type();
+  root->set_name("Root");
+  for (int i = 0; i < kWidth; ++i) {
+    add(root, Numbered("t_", i), Numbered("T", i));
+    google::protobuf::DescriptorProto* t = file.add_message_type();
+    t->set_name(Numbered("T", i));
+    for (int j = 0; j < kWidth; ++j) add(t, Numbered("n_", j), Numbered("T", j));
+  }
+  add(root, "s", "");
+  if (deep) {
+    add(file.mutable_message_type(kWidth), "deep", "Deep");
+    google::protobuf::DescriptorProto* type = file.add_message_type();
+    type->set_name("Deep");
+    add(type, "text", "");
+  }
+  return file;
+}
+
+// A walk learns once per type whether it can hold text, however many fields
+// lead to the type. A run-time pool's types are answered anew at every walk,
+// so the walk over 200 types that each refer to all 200 must not scan them
+// again for every field of the root.
+TEST(UTF8Test, AWalkScansEachTypeOnce) {
+  struct Case {
+    const char* what;
+    bool deep;
+    const char* text;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"valid text", false, R"pb(s: "ok")pb", ""},
+      {"root's text", false, R"pb(t_7 {} s: "\377")pb", "scratch.Root.s"},
+      {"deep text", true, R"pb(t_0 { n_199 { deep { text: "\377" } } } s: "ok")pb", "scratch.Deep.text"},
+      {"root's text, deep text possible", true, R"pb(t_3 { n_5 {} } s: "\377")pb", "scratch.Root.s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const google::protobuf::FileDescriptorProto file = WideFile(c.deep);
+    const Scratch scratch(file, "scratch.Root", c.text);
+    const std::size_t before = internal::TypesScanned();
+    const google::protobuf::FieldDescriptor* field = InvalidUTF8Field(scratch.message());
+    EXPECT_LE(internal::TypesScanned() - before, static_cast<std::size_t>(file.message_type_size()));
+    if (c.field.empty()) {
+      EXPECT_EQ(field, nullptr) << field->full_name();
+    } else {
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->full_name(), c.field);
+    }
+  }
+}
+
+// Compiled-in types outlive every check, so a thread learns about them once:
+// its second check of the same type scans none.
+TEST(UTF8Test, CompiledInTypesAreScannedOncePerThread) {
+  std::thread([] {
+    google::protobuf::Struct m;
+    (*m.mutable_fields())["k"].mutable_list_value()->add_values()->set_string_value("\377");
+    std::size_t before = internal::TypesScanned();
+    EXPECT_NE(InvalidUTF8Field(m), nullptr);
+    // Struct, its map entry, Value and ListValue.
+    EXPECT_LE(internal::TypesScanned() - before, 4u);
+    before = internal::TypesScanned();
+    EXPECT_NE(InvalidUTF8Field(m), nullptr);
+    EXPECT_EQ(internal::TypesScanned() - before, 0u);
+  }).join();
 }
 
 }  // namespace
