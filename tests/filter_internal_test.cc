@@ -457,6 +457,19 @@ TEST(RegexCacheTest, AFullBudgetNeitherEmptiesTheCacheNorCompilesPerMessage) {
   EXPECT_EQ(cache.size(), size);
   EXPECT_GE(size, running.size());
   EXPECT_GT(cache.overflow_bytes(), 0u);
+  // Each thread keeps its own: one compile per thread.
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 250; ++i) {
+        PatternRef re = ThreadCachedPattern("^full-budget-[0-9]{1,8}$");
+        ASSERT_TRUE(re->ok() && re->re().Match("full-budget-42", 0, 14, RE2::UNANCHORED, nullptr, 0));
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(cache.compiles() - compiles, 5u);
+  EXPECT_EQ(cache.size(), size);
   EXPECT_LE(cache.overflow_bytes(), kSharedOverflowBytes);
   EXPECT_LE(cache.charged_bytes(), kSharedCacheBytes);
 }
