@@ -37,8 +37,9 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
   if (std::string error = PatternLimitError(pattern, weight); !error.empty()) {
     return std::make_shared<Pattern>(pattern, std::move(error), Pattern::RefusedBy::kScan);
   }
-  // Nested counts over RE2's own limit: RE2 refuses them at once, with the
-  // error that names the count.
+  // Refused here, before RE2 parses it, unless its nested counts are over
+  // RE2's own limit: RE2 refuses those at once, with the error that names
+  // the count.
   std::string positions_error = PatternPositionsError(weight);
   if (!positions_error.empty() && !weight.repeat_product_over_limit) {
     return std::make_shared<Pattern>(pattern, std::move(positions_error), Pattern::RefusedBy::kScan);
