@@ -5,13 +5,13 @@
 // against its stored values. "per_byte" is the figure to read; a refused
 // pattern costs its refusal.
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_report.h"
+#include "bench/match_texts.h"
 #include "filtertest/subject.pb.h"
 #include "query/filter_eval.h"
 
@@ -20,46 +20,7 @@ namespace {
 
 namespace api = varnhelm::api;
 
-// kA, all 'a', keeps every position of an a/b or word class alive.
-enum class Text { kAB, kAscii, kCJK, kA };
-
-void AppendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Pseudo-random text: a DFA meets ever new states in it.
-std::string MakeText(Text kind, std::size_t bytes) {
-  std::string text;
-  std::uint32_t x = 12345;
-  while (text.size() < bytes) {
-    x = x * 1103515245 + 12345;
-    const std::uint32_t r = x >> 16;
-    switch (kind) {
-      case Text::kAB:
-        text += (r & 1) != 0 ? 'a' : 'b';
-        break;
-      case Text::kAscii:
-        text += static_cast<char>(' ' + r % 95);
-        break;
-      case Text::kCJK:
-        AppendUTF8(text, 0x4e00 + r % 0x5000);
-        break;
-      case Text::kA:
-        text += 'a';
-        break;
-    }
-  }
-  return text;
-}
+using Text = bench::MatchText;
 
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
@@ -69,7 +30,7 @@ std::string Repeat(const std::string& piece, int times) {
 
 void BM_MatchCost(benchmark::State& state, std::string pattern, Text kind, std::size_t bytes = 64 << 10) {
   filtertest::Subject subject;
-  subject.set_name(MakeText(kind, bytes));
+  subject.set_name(bench::MakeMatchText(kind, bytes));
   api::StringCondition condition;
   condition.add_field_path("name");
   condition.set_type(api::StringCondition::MATCH);

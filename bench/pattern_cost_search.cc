@@ -2,196 +2,163 @@
 // from all of RE2's syntax (plain, named and non-capturing groups, flag
 // groups, empty alternatives, assertions and their repetitions, \C, lazy
 // quantifiers) with tails that defeat the DFA, each compiled through the
-// real path and timed on seven texts chosen to keep threads alive. Prints
-// each new worst cost per weighted unit and every case over 500 ns per byte.
+// real path and timed (thread CPU time, best of two) on every kind of
+// bench/match_texts.h. Prints each new worst cost per weighted unit and every
+// case over 500 ns per byte.
 //
-// Usage: pattern_cost_search [patterns [text bytes]]
-#include "query/internal/pattern_weight.h"
-#include "query/internal/regex_cache.h"
+// Usage: pattern_cost_search [patterns [text bytes [seed]]]
+
+#include <time.h>
+
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <random>
-#include <re2/re2.h>
 #include <string>
 #include <vector>
-using namespace brovin::query::filter_internal;
-double Cpu() {
+
+#include <re2/re2.h>
+
+#include "bench/match_texts.h"
+#include "query/internal/pattern_weight.h"
+#include "query/internal/regex_cache.h"
+
+namespace brovin::query::filter_internal {
+namespace {
+
+double ThreadSeconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-std::mt19937 rng(42);
-int R(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-const char *kAtoms[] = {
-    "a",         "b",        "[ab]",         ".",
-    "\\C",       "\\W",      "\\w",          "\\pL",
-    "\\PL",      "\\p{Han}", "\xe4\xb8\x80", "[\xe4\xb8\x80-\xe9\xbe\xa5]",
-    "(?i:k)",    "\\b",      "\\B",          "$",
-    "(?m:^)",    "(?m:$)",   "\\z",          "()",
-    "(?:)",      "[^a]",     "\\d",          "(?s:.)",
-    "[a-z0-9_-]"};
-std::string Gen(int depth) {
-  std::string out;
-  int n = 1 + R(4);
-  for (int i = 0; i < n; ++i) {
-    std::string item;
-    int k = depth > 3 ? 0 : R(10);
-    if (k < 6)
-      item = kAtoms[R(sizeof kAtoms / sizeof *kAtoms)];
-    else {
-      std::string inner = Gen(depth + 1);
-      if (R(3) == 0)
-        inner += "|" + (R(3) == 0 ? std::string() : Gen(depth + 1));
-      switch (R(6)) {
+
+const char* const kAtoms[] = {
+    "a",    "b",      "[ab]", ".",      "\\C",    "\\W",    "\\w",          "\\pL",
+    "\\PL", "\\p{Han}", "\xe4\xb8\x80", "[\xe4\xb8\x80-\xe9\xbe\xa5]", "(?i:k)", "\\b", "\\B", "$",
+    "(?m:^)", "(?m:$)", "\\z", "()", "(?:)", "[^a]", "\\d", "(?s:.)", "[a-z0-9_-]"};
+
+// Tails that defeat the DFA: millions of states.
+const char* const kTails[] = {"", "[ab]*a[ab]{20}", "(?:[ab]*a[ab]{12}|x)", ""};
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string Pattern() {
+    std::string p = Sequence(0);
+    const std::string tail = kTails[Below(4)];
+    if (Below(2) != 0) {
+      p = (Below(3) == 0 ? "^" : "") + tail + p;
+    } else {
+      p += tail;
+    }
+    return Below(3) == 0 ? "^" + p : p;
+  }
+
+ private:
+  std::string Group(int depth) {
+    std::string inner = Sequence(depth + 1);
+    if (Below(3) == 0) inner += "|" + (Below(3) == 0 ? std::string() : Sequence(depth + 1));
+    switch (Below(6)) {
       case 0:
-        item = "(" + inner + ")";
-        break;
+        return "(" + inner + ")";
       case 1:
-        item = "(?P<g" + std::to_string(R(1000)) + ">" + inner + ")";
-        break;
+        return "(?P<g" + std::to_string(Below(1000)) + ">" + inner + ")";
       case 2:
-        item = "(?i:" + inner + ")";
-        break;
+        return "(?i:" + inner + ")";
       case 3:
-        item = "(?U:" + inner + ")";
-        break;
+        return "(?U:" + inner + ")";
       default:
-        item = "(?:" + inner + ")";
-        break;
+        return "(?:" + inner + ")";
+    }
+  }
+
+  std::string Quantifier() {
+    switch (Below(12)) {
+      case 0:
+        return "*";
+      case 1:
+        return "+";
+      case 2:
+        return "?";
+      case 3:
+        return "*?";
+      case 4:
+        return "{" + std::to_string(1 + Below(40)) + "}";
+      case 5: {
+        const int low = Below(20);
+        return "{" + std::to_string(low) + "," + std::to_string(low + 1 + Below(60)) + "}";
       }
-    }
-    switch (R(12)) {
-    case 0:
-      item += "*";
-      break;
-    case 1:
-      item += "+";
-      break;
-    case 2:
-      item += "?";
-      break;
-    case 3:
-      item += "*?";
-      break;
-    case 4:
-      item += "{" + std::to_string(1 + R(40)) + "}";
-      break;
-    case 5: {
-      int lo = R(20);
-      item +=
-          "{" + std::to_string(lo) + "," + std::to_string(lo + 1 + R(60)) + "}";
-      break;
-    }
-    case 6:
-      item += "{" + std::to_string(R(5)) + ",}";
-      break;
-    default:
-      break;
-    }
-    out += item;
-  }
-  return out;
-}
-void AppendUTF8(std::string &out, char32_t c) {
-  if (c < 0x80)
-    out += char(c);
-  else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-std::string Text(int kind, size_t bytes) {
-  std::string t;
-  uint32_t x = 12345;
-  while (t.size() < bytes) {
-    x = x * 1103515245 + 12345;
-    uint32_t r = x >> 16;
-    switch (kind) {
-    case 0:
-      t += (r & 1) ? 'a' : 'b';
-      break;
-    case 1:
-      t += 'a';
-      break;
-    case 2:
-      t += char(' ' + r % 95);
-      break;
-    case 3:
-      AppendUTF8(t, 0x4e00 + r % 0x5000);
-      break;
-    case 4:
-      AppendUTF8(t, 0x4e00);
-      break;
-    case 5:
-      AppendUTF8(t, 0x100 + r % 0x80);
-      break;
-    default: {
-      int m = r % 4;
-      if (m == 0)
-        t += 'a';
-      else if (m == 1)
-        t += 'k';
-      else if (m == 2)
-        AppendUTF8(t, 0x4e00 + r % 64);
-      else
-        AppendUTF8(t, 0x212A);
-    }
+      case 6:
+        return "{" + std::to_string(Below(5)) + ",}";
+      default:
+        return "";
     }
   }
-  return t;
-}
-int main(int argc, char **argv) {
-  int count = argc > 1 ? atoi(argv[1]) : 500;
-  size_t bytes = argc > 2 ? atol(argv[2]) : (64 << 10);
+
+  std::string Sequence(int depth) {
+    std::string out;
+    for (int i = 1 + Below(4); i > 0; --i) {
+      const bool atom = depth > 3 || Below(10) < 6;
+      out += atom ? std::string(kAtoms[Below(sizeof kAtoms / sizeof *kAtoms)]) : Group(depth);
+      out += Quantifier();
+    }
+    return out;
+  }
+
+  std::mt19937 rng_;
+};
+
+int Search(int count, std::size_t bytes, unsigned seed) {
   std::vector<std::string> texts;
-  for (int k = 0; k < 7; ++k)
-    texts.push_back(Text(k, bytes));
-  const char *tails[] = {"", "[ab]*a[ab]{20}", "(?:[ab]*a[ab]{12}|x)", ""};
+  for (int kind = 0; kind < bench::kMatchTextKinds; ++kind) {
+    texts.push_back(bench::MakeMatchText(static_cast<bench::MatchText>(kind), bytes));
+  }
+  Generator generator(seed);
   double worst = 0;
-  std::string worst_p;
+  std::string worst_pattern;
   int tried = 0;
   for (int i = 0; tried < count && i < count * 200; ++i) {
-    std::string p = Gen(0);
-    if (R(2))
-      p = (R(3) == 0 ? "^" : "") + std::string(tails[R(4)]) + p;
-    else
-      p += tails[R(4)];
-    if (R(3) == 0)
-      p = "^" + p;
-    PatternWeight w = WeighPattern(p);
-    if (w.cost() < 20 || w.cost() > kMaxPatternPositions)
-      continue;
-    auto c = CompilePattern(p);
-    if (!c->ok())
-      continue;
+    const std::string pattern = generator.Pattern();
+    const PatternWeight weight = WeighPattern(pattern);
+    if (weight.cost() < 20 || weight.cost() > kMaxPatternPositions) continue;
+    const std::shared_ptr<const Pattern> compiled = CompilePattern(pattern);
+    if (!compiled->ok()) continue;
     ++tried;
-    for (auto &t : texts) {
+    for (const std::string& text : texts) {
       double best = 1e9;
-      for (int rep = 0; rep < 2; ++rep) {
-        double a = Cpu();
-        c->re().Match(t, 0, t.size(), RE2::UNANCHORED, nullptr, 0);
-        double b = Cpu();
-        best = std::min(best, b - a);
+      for (int run = 0; run < 2; ++run) {
+        const double start = ThreadSeconds();
+        compiled->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+        best = std::min(best, ThreadSeconds() - start);
       }
-      double per_byte = best * 1e9 / t.size(); // ns
-      double per_unit = per_byte / w.cost();
-      if (per_byte > 500)
-        printf("slow %.0f ns/byte %.1f ns/unit cost %zu anch %d: %s\n",
-               per_byte, per_unit, w.cost(), w.anchored_at_start, p.c_str());
-      if (per_unit > worst) {
-        worst = per_unit;
-        worst_p = p;
-        printf("worst %.2f ns/unit (%.0f ns/byte, cost %zu, anchored %d): %s\n",
-               per_unit, per_byte, w.cost(), w.anchored_at_start, p.c_str());
-        fflush(stdout);
+      const double ns_per_byte = best * 1e9 / static_cast<double>(text.size());
+      const double ns_per_unit = ns_per_byte / static_cast<double>(weight.cost());
+      if (ns_per_byte > 500) {
+        std::printf("slow %.0f ns/byte %.1f ns/unit cost %zu anchored %d: %s\n", ns_per_byte, ns_per_unit,
+                    weight.cost(), weight.anchored_at_start, pattern.c_str());
+      }
+      if (ns_per_unit > worst) {
+        worst = ns_per_unit;
+        worst_pattern = pattern;
+        std::printf("worst %.2f ns/unit (%.0f ns/byte, cost %zu, anchored %d): %s\n", ns_per_unit, ns_per_byte,
+                    weight.cost(), weight.anchored_at_start, pattern.c_str());
+        std::fflush(stdout);
       }
     }
   }
-  printf("tried %d, worst %.2f ns/unit: %s\n", tried, worst, worst_p.c_str());
+  std::printf("tried %d, worst %.2f ns/unit: %s\n", tried, worst, worst_pattern.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace brovin::query::filter_internal
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 500;
+  const std::size_t bytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : std::size_t{64} << 10;
+  const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 42;
+  return brovin::query::filter_internal::Search(count, bytes, seed);
 }

@@ -65,14 +65,14 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
   if (!positions_error.empty()) {
     return std::make_shared<Pattern>(pattern, std::move(positions_error), Pattern::RefusedBy::kScan);
   }
-  return std::make_shared<Pattern>(pattern, std::move(re), budget);
+  return std::make_shared<Pattern>(pattern, std::move(re), budget, weight.unicode_classes);
 }
 
 std::size_t WorstCaseBytes(const Pattern& compiled) {
   const std::size_t own = sizeof(Pattern) + kEntryOverhead + compiled.text().size();
   if (!compiled.ok()) return own + compiled.error().size();
   const std::size_t parsed = kParsedBytesPerByte * compiled.text().size() +
-                             kParsedBytesPerClass * WeighPattern(compiled.text()).unicode_classes;
+                             kParsedBytesPerClass * compiled.unicode_classes();
   return own + sizeof(RE2) + compiled.text().size() + parsed + static_cast<std::size_t>(compiled.budget());
 }
 

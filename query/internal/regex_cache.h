@@ -59,9 +59,10 @@ class Pattern {
   // not kept), the scan of pattern_weight.h, or RE2.
   enum class RefusedBy { kLength, kScan, kRE2 };
   Pattern(std::string_view text, std::string error, RefusedBy by) : text_(text), error_(std::move(error)), by_(by) {}
-  // A compiled pattern and the memory budget RE2 had for it.
-  Pattern(std::string_view text, std::unique_ptr<const RE2> re, std::int64_t budget)
-      : text_(text), re_(std::move(re)), budget_(budget) {}
+  // A compiled pattern, the memory budget RE2 had for it and its Unicode
+  // class escapes, which bound its parsed form.
+  Pattern(std::string_view text, std::unique_ptr<const RE2> re, std::int64_t budget, std::size_t unicode_classes)
+      : text_(text), re_(std::move(re)), budget_(budget), unicode_classes_(unicode_classes) {}
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
   ~Pattern();
@@ -78,6 +79,8 @@ class Pattern {
   bool worth_keeping() const { return re_ != nullptr || by_ != RefusedBy::kLength; }
   // RE2's memory budget for it; 0 when it failed.
   std::int64_t budget() const { return budget_; }
+  // Its \p and \P escapes; 0 when it failed.
+  std::size_t unicode_classes() const { return unicode_classes_; }
   // Whether a cache's budget counts this pattern (until it is destroyed).
   bool charged() const { return account_ != nullptr; }
   // Charged against the second budget: whoever asked for it holds it.
@@ -97,6 +100,7 @@ class Pattern {
   std::string error_;
   RefusedBy by_ = RefusedBy::kRE2;
   std::int64_t budget_ = 0;
+  std::size_t unicode_classes_ = 0;
   std::shared_ptr<std::atomic<std::size_t>> account_;
   std::size_t charge_ = 0;
   bool overflow_ = false;

@@ -126,11 +126,11 @@ void AnswerReachable(const Descriptor* root, Known* answers) {
 // of another pool has the address of a kept one.
 std::optional<bool> CanHoldUTF8(const Descriptor* root, Known* of_other_pools) {
   thread_local Known compiled_in;
-  if (auto it = compiled_in.find(root); it != compiled_in.end()) return it->second;
+  if (const std::optional<bool> known = Find(compiled_in, root)) return known;
   Known* answers = &compiled_in;
   if (!CompiledIn(*root)) {
     if (of_other_pools == nullptr) return std::nullopt;
-    if (auto it = of_other_pools->find(root); it != of_other_pools->end()) return it->second;
+    if (const std::optional<bool> known = Find(*of_other_pools, root)) return known;
     answers = of_other_pools;
   }
   AnswerReachable(root, answers);
