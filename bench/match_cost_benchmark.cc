@@ -5,15 +5,25 @@
 // against its stored values. "per_byte" is the figure to read; a refused
 // pattern costs its refusal.
 
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_report.h"
 #include "bench/match_texts.h"
+#include "bench/peak_resident.h"
 #include "filtertest/subject.pb.h"
 #include "query/filter_eval.h"
+#include "query/internal/regex_cache.h"
 
 namespace brovin::query {
 namespace {
@@ -21,6 +31,12 @@ namespace {
 namespace api = varnhelm::api;
 
 using Text = bench::MatchText;
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
@@ -82,6 +98,42 @@ BENCHMARK_CAPTURE(BM_MatchCost, NamedGroups49x20,
 BENCHMARK_CAPTURE(BM_MatchCost, EmptyGroups49, CaptureChain("(){49}"), Text::kAB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, NestedGroups149, std::string("a((([ab]))){149}c"), Text::kAB)
     ->Unit(benchmark::kMillisecond);
+// Classes of many ranges: RE2 compiles an instruction per byte range, after
+// negation, case folding and UTF-8 encoding, and visits each at every byte
+// for every live copy. "}" and "{" keep every copy alive.
+std::string EveryOther(bool negated, int first, const std::string& tail = "", int end = 0x7F) {
+  std::string text = negated ? "[^" : "[";
+  char buffer[8];
+  for (int c = first; c < end; c += 2) {
+    std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+    text += buffer;
+  }
+  return text + tail + "]";
+}
+struct ManyRangeShape {
+  const char* name;
+  std::string pattern;
+  Text text;
+};
+const ManyRangeShape kManyRangeShapes[] = {
+    {"NegatedOdd37", "^.*}" + EveryOther(true, 0) + "{37}", Text::kBraces},
+    {"OddWithE37", "^.*}" + EveryOther(false, 1, "\xc3\xa9") + "{37}", Text::kBraces},
+    {"FoldedNegatedOdd37", "(?i)^.*}" + EveryOther(true, 0) + "{37}", Text::kBraces},
+    {"UnanchoredNegatedOdd37", "}" + EveryOther(true, 0) + "{37}z", Text::kBraces},
+    // "a" among the last ranges.
+    {"NegatedOddButA37",
+     "^.*" + EveryOther(true, 0, "b-\\x7f", 0x61) + EveryOther(true, 0, "c-\\x7f", 0x61) + "{36}", Text::kAB},
+    {"NegatedOdd10", "^.*}" + EveryOther(true, 0) + "{10}", Text::kBraces},  // within the limit
+    {"Braces37", "^.*}[\\x7b\\x7d]{37}", Text::kBraces},                     // control
+};
+void BM_ManyRangeCost(benchmark::State& state) {
+  const ManyRangeShape& shape = kManyRangeShapes[state.range(0)];
+  state.SetLabel(shape.name);
+  BM_MatchCost(state, shape.pattern, shape.text, static_cast<std::size_t>(state.range(1)));
+}
+BENCHMARK(BM_ManyRangeCost)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kManyRangeShapes) - 1, 1), {512, 128 << 10}})
+    ->Unit(benchmark::kMicrosecond);
 // Ordinary anchored patterns: RE2 reads at most their longest match, on long
 // texts and on short ones that keep their positions alive.
 const char* const kAnchoredPatterns[] = {
@@ -106,6 +158,49 @@ BENCHMARK_CAPTURE(BM_MatchCost, RobotName, std::string("(?i)^robot-[a-z0-9_-]{1,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, LettersThenX, std::string("\\pL+x"), Text::kCJK)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, BlueOrRed, std::string("blue|red"), Text::kAscii)->Unit(benchmark::kMillisecond);
+
+// Sixteen threads compile a heavy pattern each at once, as requests that each
+// bring a new one do: sixteen distinct patterns (0) or all the same one (1).
+// Fresh texts every round, through a cache that keeps nothing, so that every
+// round compiles. "cpu_s" is the process's CPU time per round, "peak_MiB" the
+// most resident memory grew during a round.
+void BM_CompilesInFlight(benchmark::State& state) {
+  constexpr int kThreads = 16;
+  const bool same = state.range(0) != 0;
+  int round = 0;
+  double cpu_seconds = 0;
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> texts;
+    for (int t = 0; t < kThreads; ++t) {
+      std::string text = "^";
+      text += std::to_string(round) + "-" + std::to_string(same ? 0 : t);
+      text += "(?:\\pL|\\pN){1,400}$";
+      texts.push_back(std::move(text));
+    }
+    ++round;
+    filter_internal::RegexCache cache(0);
+    std::atomic<int> ready{0};
+    const bench::PeakResident resident;
+    const double cpu_before = ProcessCpuSeconds();
+    state.ResumeTiming();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        benchmark::DoNotOptimize(cache.Get(texts[t])->ok());
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    cpu_seconds += ProcessCpuSeconds() - cpu_before;
+    peak = std::max(peak, resident.grown());
+  }
+  state.counters["cpu_s"] = benchmark::Counter(cpu_seconds, benchmark::Counter::kAvgIterations);
+  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+BENCHMARK(BM_CompilesInFlight)->Arg(0)->Arg(1)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace brovin::query

@@ -18,8 +18,9 @@ enum class MatchText {
   kOneCJK,         // one ideograph over and over
   kLatinExtended,  // two bytes each
   kMixed,          // 'a', 'k', ideographs and the Kelvin sign, which (?i)k matches
+  kBraces,         // '}' and '{': keeps alive every copy of a class holding both
 };
-inline constexpr int kMatchTextKinds = 7;
+inline constexpr int kMatchTextKinds = 8;
 
 inline void AppendUTF8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -64,6 +65,9 @@ inline std::string MakeMatchText(MatchText kind, std::size_t bytes) {
         AppendUTF8(text, choices[r % 4]);
         break;
       }
+      case MatchText::kBraces:
+        text += (r & 1) != 0 ? '}' : '{';
+        break;
     }
   }
   return text;

@@ -1,9 +1,11 @@
 // A random search for the costliest MATCH patterns within the limit: shapes
 // from all of RE2's syntax (plain, named and non-capturing groups, flag
 // groups, empty alternatives, assertions and their repetitions, \C, lazy
-// quantifiers) with tails that defeat the DFA, each compiled through the
-// real path and timed (thread CPU time, best of two) on every kind of
-// bench/match_texts.h. Prints each new worst cost per weighted unit and every
+// quantifiers) with tails that defeat the DFA, and classes of many ranges
+// (negated sets of singletons, non-ASCII singletons over many lead bytes,
+// folded) in the shape that keeps most of their copies alive, each compiled
+// through the real path and timed (thread CPU time, best of two) on every
+// kind of bench/match_texts.h. Prints each new worst cost per weighted unit and every
 // case over 500 ns per byte.
 //
 // Usage: pattern_cost_search [patterns [text bytes [seed]]]
@@ -11,6 +13,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -47,6 +50,7 @@ class Generator {
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   std::string Pattern() {
+    if (Below(3) == 0) return ManyRangeShape();
     std::string p = Sequence(0);
     const std::string tail = kTails[Below(4)];
     if (Below(2) != 0) {
@@ -58,6 +62,56 @@ class Generator {
   }
 
  private:
+  // The shape that keeps the most copies of a class alive: "}" and then n
+  // copies of a class that holds "}" and "{", after a loop that lets a
+  // thread start anywhere, on a text of "}" and "{". The count is chosen so
+  // that the figure lands near the limit.
+  std::string ManyRangeShape() {
+    const std::string cls = ManyRangeClass();
+    const std::size_t each = WeighPattern(cls).cost();
+    const std::size_t room = kMaxPatternPositions - 12;
+    const std::size_t copies = std::max<std::size_t>(1, room / std::max<std::size_t>(1, each));
+    const std::string count = "{" + std::to_string(copies - Below(static_cast<int>(copies / 3) + 1)) + "}";
+    switch (Below(3)) {
+      case 0:
+        return "^.*}" + cls + count;
+      case 1:
+        return "}" + cls + count + "z";
+      default:
+        return "(?:" + cls + "|x)" + count + "\\B";
+    }
+  }
+
+  // Singletons that spread over many ranges and lead bytes, negated or
+  // folded or not.
+  std::string ManyRangeClass() {
+    char buffer[16];
+    const bool negated = Below(2) == 0;
+    std::string members;
+    const int count = 4 + Below(60);
+    for (int i = 0; i < count; ++i) {
+      char32_t c = 0;
+      switch (Below(4)) {
+        case 0:  // ASCII, every other byte
+          c = static_cast<char32_t>(2 * Below(64) + (negated ? 0 : 1));
+          break;
+        case 1:  // two bytes, one per lead byte
+          c = static_cast<char32_t>(0x80 + 64 * Below(30) + Below(64));
+          break;
+        case 2:  // three bytes, many under one lead
+          c = static_cast<char32_t>(0x4E00 + 2 * Below(64));
+          break;
+        default:  // three and four bytes, many lead bytes
+          c = static_cast<char32_t>(Below(2) == 0 ? 0x1000 * (1 + Below(13)) : 0x10000 + 0x8000 * Below(32));
+      }
+      if (negated && (c == '}' || c == '{')) continue;
+      std::snprintf(buffer, sizeof buffer, "\\x{%X}", static_cast<unsigned>(c));
+      members += buffer;
+    }
+    const std::string fold = Below(3) == 0 ? "(?i)" : "";
+    return fold + (negated ? "[^" + members + "]" : "[}{" + members + "]");
+  }
+
   std::string Group(int depth) {
     std::string inner = Sequence(depth + 1);
     if (Below(3) == 0) inner += "|" + (Below(3) == 0 ? std::string() : Sequence(depth + 1));

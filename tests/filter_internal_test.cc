@@ -4,6 +4,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/peak_resident.h"
 #include "query/internal/lower_case.h"
 #include "query/internal/regex_cache.h"
 
@@ -131,13 +134,13 @@ TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   EXPECT_EQ(large->budget(), kPatternMemory);
   EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "abcdey", large->re()));
   EXPECT_EQ(cache.Get("\\pL{10}"), large);
-  std::string wide_class = "[";  // 700 characters of three bytes each
-  for (char32_t c = 0x4e00; c < 0x4e00 + 1400; c += 2) {
+  std::string wide_class = "[";  // 1300 characters of three bytes each
+  for (char32_t c = 0x4e00; c < 0x4e00 + 2600; c += 2) {
     wide_class += static_cast<char>(0xE0 | (c >> 12));
     wide_class += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     wide_class += static_cast<char>(0x80 | (c & 0x3F));
   }
-  std::shared_ptr<const Pattern> retried = cache.Get(wide_class + "]{40}");
+  std::shared_ptr<const Pattern> retried = cache.Get(wide_class + "]{17}");
   ASSERT_TRUE(retried->ok()) << retried->error();
   EXPECT_GT(retried->budget(), kSmallPatternMemory);
   EXPECT_EQ(cache.Get("^pump-[0-9]+$")->budget(), kSmallPatternMemory);
@@ -328,8 +331,9 @@ TEST(RegexCacheTest, RefusesPatternsOverTheLimits) {
   }
 }
 
-// Ordinary anchored patterns give the right answers.
-TEST(RegexCacheTest, AnchoredPatternsMatch) {
+// Ordinary patterns, anchored or with negated classes, give the right
+// answers.
+TEST(RegexCacheTest, OrdinaryPatternsMatch) {
   struct Case {
     const char* pattern;
     std::string text;
@@ -351,6 +355,21 @@ TEST(RegexCacheTest, AnchoredPatternsMatch) {
       {"^.{0,255}$", Repeat("\xe4\xb8\x80", 255), true},
       {"^busy-[0-9]+$|^pump-[0-9]+$", "pump-42", true},
       {"^busy-[0-9]+$|^pump-[0-9]+$", "a pump-42", false},
+      {"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$", "ops@fleet.example", true},
+      {"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$", "ops @fleet.example", false},
+      {"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$", "ops@@fleet.example", false},
+      {"^[^,]*,[^,]*,[^,]*$", "a,b,c", true},
+      {"^[^,]*,[^,]*,[^,]*$", ",,", true},
+      {"^[^,]*,[^,]*,[^,]*$", "a,b,c,d", false},
+      {"^[^\\x00-\\x1f]{1,128}$", std::string(128, 'x'), true},
+      {"^[^\\x00-\\x1f]{1,128}$", std::string(129, 'x'), false},
+      {"^[^\\x00-\\x1f]{1,128}$", "dock\t7", false},
+      {"^[^\\x00-\\x1f]{1,128}$", "d\xc3\xa9p\xc3\xb4t", true},
+      {"[^a-z0-9-]", "fleet-01", false},
+      {"[^a-z0-9-]", "fleet_01", true},
+      {"^[^/]{1,255}$", std::string(255, 'x'), true},
+      {"^[^/]{1,255}$", std::string(256, 'x'), false},
+      {"^[^/]{1,255}$", "configs/site-a", false},
   };
   for (const Case& c : cases) {
     std::shared_ptr<const Pattern> compiled = CompilePattern(c.pattern);
@@ -457,7 +476,8 @@ TEST(RegexCacheTest, AFullBudgetNeitherEmptiesTheCacheNorCompilesPerMessage) {
   EXPECT_EQ(cache.size(), size);
   EXPECT_GE(size, running.size());
   EXPECT_GT(cache.overflow_bytes(), 0u);
-  // Each thread keeps its own: one compile per thread.
+  // Each thread keeps its own, or shares the compile of a thread that asked
+  // at the same time: at most one compile per thread.
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([] {
@@ -468,7 +488,8 @@ TEST(RegexCacheTest, AFullBudgetNeitherEmptiesTheCacheNorCompilesPerMessage) {
     });
   }
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(cache.compiles() - compiles, 5u);
+  EXPECT_GE(cache.compiles() - compiles, 2u);
+  EXPECT_LE(cache.compiles() - compiles, 5u);
   EXPECT_EQ(cache.size(), size);
   EXPECT_LE(cache.overflow_bytes(), kSharedOverflowBytes);
   EXPECT_LE(cache.charged_bytes(), kSharedCacheBytes);
@@ -572,31 +593,7 @@ TEST(RegexCacheTest, ParsedFormsFromManyThreadsPinBoundedMemory) {
   EXPECT_LE(RegexCache::Shared().charged_bytes(), std::size_t{32} << 20);
 }
 
-// The peak of resident memory since `Reset`, from the kernel's high-water
-// mark.
-class PeakResident {
- public:
-  PeakResident() {
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    base_ = HighWater();
-  }
-  std::size_t grown() const {
-    const std::size_t now = HighWater();
-    return now > base_ ? now - base_ : 0;
-  }
-
- private:
-  static std::size_t HighWater() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) << 10;
-    }
-    return 0;
-  }
-  std::size_t base_;
-};
+using bench::PeakResident;
 
 // One evaluation of a 36 KB pattern: refused before RE2 parses it. (Before
 // the bound: a peak of about 366 MiB.)
@@ -611,6 +608,68 @@ TEST(RegexCacheTest, OneLongPatternPeaksLow) {
   EXPECT_LT(peak.grown(), std::size_t{64} << 20) << "peak grew by " << (peak.grown() >> 20) << " MiB";
   EXPECT_FALSE(matched);
   EXPECT_EQ(re->error(), "pattern too long - more than 4096 bytes");
+}
+
+// Threads that ask for one new pattern together get one compile of it and
+// the same answer, compiled or refused.
+TEST(RegexCacheTest, ThreadsAskingForOneNewPatternCompileItOnce) {
+  struct Case {
+    const char* pattern;
+    const char* error;  // empty: compiles
+  };
+  const Case cases[] = {
+      {"^\\pL{1,40}$", ""},
+      {"^(?:\\pL|\\pN){1,1000}$", "pattern too large - compile failed"},
+  };
+  for (const Case& c : cases) {
+    RegexCache cache(4 * kMaxPatternMemory);
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<std::shared_ptr<const Pattern>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        got[t] = cache.Get(c.pattern);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(cache.compiles(), 1u) << c.pattern;
+    for (const std::shared_ptr<const Pattern>& p : got) EXPECT_EQ(p, got[0]) << c.pattern;
+    EXPECT_EQ(got[0]->ok(), *c.error == '\0') << c.pattern;
+    EXPECT_EQ(got[0]->error(), c.error) << c.pattern;
+  }
+}
+
+// Compiles under the larger budgets take turns for a few slots; a pattern
+// that fits the starting budget takes none, and the cache serves it while
+// others wait for their compile.
+TEST(RegexCacheTest, OrdinaryPatternsDoNotWaitBehindHeavyCompiles) {
+  constexpr int kHeavy = 16;
+  RegexCache cache(4 * kMaxPatternMemory);
+  std::vector<std::string> texts;
+  for (int t = 0; t < kHeavy; ++t) texts.push_back("^\\pL{1,20}" + std::to_string(t) + "$");
+  std::vector<std::shared_ptr<const Pattern>> heavy(kHeavy);
+  std::vector<std::thread> threads;
+  {
+    const HeavyCompileSlots all(kHeavyCompileSlots);
+    for (int t = 0; t < kHeavy; ++t) {
+      threads.emplace_back([&, t] { heavy[t] = cache.Get(texts[t]); });
+    }
+    while (HeavyCompileSlots::waiting() < kHeavy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::shared_ptr<const Pattern> ordinary = cache.Get("^pump-[0-9]+$");
+    EXPECT_TRUE(ordinary->ok());
+    EXPECT_EQ(HeavyCompileSlots::waiting(), kHeavy);
+    EXPECT_EQ(cache.compiles(), 1u);
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::shared_ptr<const Pattern>& p : heavy) {
+    ASSERT_TRUE(p->ok()) << p->text() << ": " << p->error();
+    EXPECT_GT(p->budget(), kSmallPatternMemory) << p->text();
+  }
+  EXPECT_EQ(cache.compiles(), 1u + kHeavy);
+  EXPECT_EQ(HeavyCompileSlots::waiting(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "query/internal/class_fanout.h"
+#include "util/utf8.h"
+
 namespace brovin::query::filter_internal {
 namespace {
 
@@ -14,18 +17,23 @@ constexpr std::size_t kSaturated = std::size_t{1} << 40;
 
 // The weights, in units of about 7 ns per byte of text in RE2's simulation
 // (measured on this project's CI machine kind): what an instruction a thread
-// is at costs at every byte, plus what the UTF-8 ranges of a class cost each
+// is at costs at every byte, plus what the byte ranges of a class cost each
 // time a thread reaches it.
-//  - an ASCII character, an ASCII class of up to three ranges, \d, \s, \C:
+//  - an ASCII character, an ASCII class of up to three members, \d, \s, \C:
 constexpr std::size_t kAsciiWeight = 1;
-//  - an ASCII class counts one more for every four ranges (\w has four);
+//  - every class, negated, folded or with non-ASCII members alike, weighs
+//    at least 1 and one more for every four byte-range instructions a
+//    thread at it fans out to as RE2 compiles it (class_fanout.h), and an
+//    ASCII class at least one more for every four members (\w has four);
 constexpr std::size_t kRangesPerWeight = 4;
-//  - a non-ASCII character, a letter under (?i) (k and s also match
-//    characters outside ASCII):
+//  - at least, for a non-ASCII character or a letter under (?i) (k and s
+//    also match characters outside ASCII):
 constexpr std::size_t kLiteralMultiByteWeight = 2;
-//  - ".", a negated class, \D \S \W, a class with non-ASCII members:
+//  - at least, for ".", a negated class, \D \S \W, a class with non-ASCII
+//    members:
 constexpr std::size_t kMultiByteWeight = 4;
-//  - a Unicode class (\p, \P, also inside brackets):
+//  - a Unicode class (\p, \P), each one, also inside brackets, where the
+//    other members add their ranges:
 constexpr std::size_t kUnicodeClassWeight = 12;
 //  - an assertion (^ $ \A \z \b \B), and each of the two instructions that
 //    a capturing group, plain or named, compiles to:
@@ -337,18 +345,30 @@ class Scanner {
     return value;
   }
 
-  // An escape with i_ at the backslash, outside or inside brackets: the
-  // weight of what it matches. Sets `unicode` for \p and \P, `zero_width`
-  // for assertions.
-  std::size_t Escape(bool& unicode, bool& zero_width) {
+  // What an escape stands for.
+  struct Member {
+    enum Kind : std::uint8_t { kRune, kSet, kUnicodeClass, kZeroWidth, kAnyByte };
+    Kind kind = kRune;
+    char32_t rune = 0;                  // kRune
+    RuneSet set;                        // kSet: \d \s \w and their negations
+    std::size_t weight = kAsciiWeight;  // kSet: the least its kind weighs
+  };
+
+  // The escape at i_ (the backslash), outside or inside brackets. Counts
+  // \p and \P; notes \C.
+  Member ReadEscape() {
+    Member m;
     ++i_;
-    if (i_ >= p_.size()) return kAsciiWeight;
+    if (i_ >= p_.size()) {
+      m.rune = '\\';
+      return m;
+    }
     const unsigned char c = at(i_++);
     switch (c) {
       case 'p':
       case 'P':
         ++weight_.unicode_classes;
-        unicode = true;
+        m.kind = Member::kUnicodeClass;
         if (at(i_) == '{') {
           while (i_ < p_.size() && at(i_) != '}') ++i_;
           if (i_ < p_.size()) ++i_;
@@ -356,15 +376,10 @@ class Scanner {
           ++i_;
           SkipContinuation();
         }
-        return kUnicodeClassWeight;
-      case 'x': {
-        const std::size_t value = Hex();
-        return value < 0x80 ? LetterWeight(static_cast<unsigned char>(value)) : kLiteralMultiByteWeight;
-      }
-      case 'D':
-      case 'S':
-      case 'W':
-        return kMultiByteWeight;
+        return m;
+      case 'x':
+        m.rune = static_cast<char32_t>(std::min<std::size_t>(Hex(), kMaxRune));
+        return m;
       case '0':
       case '1':
       case '2':
@@ -373,81 +388,201 @@ class Scanner {
       case '5':
       case '6':
       case '7': {  // octal: at most 0777
-        std::size_t value = c - '0';
-        for (int k = 0; k < 2 && at(i_) >= '0' && at(i_) <= '7'; ++k) value = value * 8 + (at(i_++) - '0');
-        return value < 0x80 ? kAsciiWeight : kLiteralMultiByteWeight;
+        m.rune = c - '0';
+        for (int k = 0; k < 2 && at(i_) >= '0' && at(i_) <= '7'; ++k) m.rune = m.rune * 8 + (at(i_++) - '0');
+        return m;
       }
-      case 'w':  // four ranges
-        return kAsciiWeight + 1;
+      case 'd':
+      case 's':
+      case 'w':
+      case 'D':
+      case 'S':
+      case 'W':
+        m.kind = Member::kSet;
+        m.set = PerlClass(c, top().fold);
+        m.weight = c == 'w' ? kAsciiWeight + 1 : c < 'a' ? kMultiByteWeight : kAsciiWeight;
+        return m;
       case 'C':
         bytes_ = true;
-        return kAsciiWeight;
+        m.kind = Member::kAnyByte;
+        return m;
       case 'A':
       case 'z':
       case 'b':
       case 'B':
-        zero_width = true;
-        return kZeroWidthWeight;
-      default:
-        // \d \s, control characters, escaped punctuation
-        if (c < 0x80) return kAsciiWeight;
-        SkipContinuation();
-        return kLiteralMultiByteWeight;
+        m.kind = Member::kZeroWidth;
+        return m;
+      default: {
+        constexpr std::string_view kControlNames = "afnrtv", kControls = "\a\f\n\r\t\v";
+        if (const std::size_t k = kControlNames.find(static_cast<char>(c)); k != std::string_view::npos) {
+          m.rune = static_cast<unsigned char>(kControls[k]);
+          return m;
+        }
+        // Escaped punctuation, or any other character as itself.
+        --i_;
+        m.rune = ReadRune();
+        return m;
+      }
     }
   }
 
-  // Under (?i) a letter also matches its other cases, some of them outside
-  // ASCII (k, s).
-  std::size_t LetterWeight(unsigned char c) const {
-    return frames_.back().fold && IsAsciiLetter(c) ? kLiteralMultiByteWeight : kAsciiWeight;
+  // The UTF-8 character at i_; a byte that begins none stands for itself.
+  char32_t ReadRune() {
+    const std::size_t length = util::UTF8SequenceLength(p_.substr(i_));
+    if (length == 0) return at(i_++);
+    const char32_t rune = util::UTF8Decode(p_.substr(i_), length);
+    i_ += length;
+    return rune;
   }
 
-  // A bracketed class with i_ at the '['.
+  // \d \s \w, or with an upper-case letter their negation; RE2 folds the
+  // class first and negates it after.
+  static RuneSet PerlClass(unsigned char c, bool fold) {
+    static constexpr std::pair<char32_t, char32_t> kDigit[] = {{'0', '9'}};
+    static constexpr std::pair<char32_t, char32_t> kSpace[] = {{'\t', '\n'}, {'\f', '\r'}, {' ', ' '}};
+    static constexpr std::pair<char32_t, char32_t> kWord[] = {{'0', '9'}, {'A', 'Z'}, {'_', '_'}, {'a', 'z'}};
+    RuneSet set;
+    const unsigned char lower = c | 0x20;
+    const auto add = [&](const auto& ranges) {
+      for (const auto& [lo, hi] : ranges) fold ? set.AddFolded(lo, hi) : set.Add(lo, hi);
+    };
+    if (lower == 'd') add(kDigit);
+    if (lower == 's') add(kSpace);
+    if (lower == 'w') add(kWord);
+    if (c != lower) set.Negate();
+    return set;
+  }
+
+  // A POSIX class by its name ("alpha"); empty for a name RE2 does not know.
+  static RuneSet PosixClass(std::string_view name, bool fold) {
+    struct Posix {
+      std::string_view name;
+      std::pair<char32_t, char32_t> ranges[4];
+    };
+    static constexpr Posix kPosix[] = {
+        {"alnum", {{'0', '9'}, {'A', 'Z'}, {'a', 'z'}}},
+        {"alpha", {{'A', 'Z'}, {'a', 'z'}}},
+        {"ascii", {{0, 0x7F}}},
+        {"blank", {{'\t', '\t'}, {' ', ' '}}},
+        {"cntrl", {{0, 0x1F}, {0x7F, 0x7F}}},
+        {"digit", {{'0', '9'}}},
+        {"graph", {{'!', '~'}}},
+        {"lower", {{'a', 'z'}}},
+        {"print", {{' ', '~'}}},
+        {"punct", {{'!', '/'}, {':', '@'}, {'[', '`'}, {'{', '~'}}},
+        {"space", {{'\t', '\r'}, {' ', ' '}}},
+        {"upper", {{'A', 'Z'}}},
+        {"word", {{'0', '9'}, {'A', 'Z'}, {'a', 'z'}, {'_', '_'}}},
+        {"xdigit", {{'0', '9'}, {'A', 'F'}, {'a', 'f'}}},
+    };
+    RuneSet set;
+    for (const Posix& posix : kPosix) {
+      if (posix.name != name) continue;
+      for (const auto& [lo, hi] : posix.ranges) {
+        if (hi == 0) continue;  // unused entry
+        fold ? set.AddFolded(lo, hi) : set.Add(lo, hi);
+      }
+    }
+    return set;
+  }
+
+  // What a class costs: at least `least`, the measured weight of its kind,
+  // and one more for every four instructions a thread at it fans out to.
+  static std::size_t SetWeight(const RuneSet& set, std::size_t least) {
+    return std::max(least, kAsciiWeight + set.Fanout() / kRangesPerWeight);
+  }
+
+  // A character outside brackets. Under (?i) a letter also matches its
+  // other cases, some of them outside ASCII (k, s).
+  std::size_t RuneWeight(char32_t c) const {
+    const bool fold = frames_.back().fold;
+    const bool letter = c < 0x80 && IsAsciiLetter(static_cast<unsigned char>(c));
+    const std::size_t least = c >= 0x80 || (fold && letter) ? kLiteralMultiByteWeight : kAsciiWeight;
+    if (!fold || !(letter || c >= 0x80)) return least;
+    RuneSet set;
+    set.AddFolded(c, c);
+    return SetWeight(set, least);
+  }
+
+  // A bracketed class with i_ at the '['. Its weight is at least what its
+  // kind was measured at (an ASCII class one more for every four members,
+  // a class that reaches outside ASCII 4), and at least what its ranges
+  // cost as RE2 compiles them. Each \p or \P in it weighs as one alone, and
+  // the other members add their ranges.
   std::size_t Class() {
     ++i_;
-    bool multi_byte = false, unicode = false;
-    std::size_t ranges = 0;
+    const bool fold = top().fold;
+    bool negated = false, multi_byte = false;
+    std::size_t members = 0, unicode = 0, least = kAsciiWeight;
+    RuneSet set;
     if (at(i_) == '^') {
-      multi_byte = true;
+      negated = multi_byte = true;
       ++i_;
     }
-    if (at(i_) == ']') ++i_;  // a leading ']' is a member
-    while (i_ < p_.size() && at(i_) != ']') {
-      const unsigned char c = at(i_);
-      if (c == '[' && at(i_ + 1) == ':') {
+    for (bool first = true; i_ < p_.size() && (first || at(i_) != ']'); first = false) {
+      ++members;
+      if (at(i_) == '[' && at(i_ + 1) == ':') {
         const std::size_t end = p_.find(":]", i_ + 2);
         if (end != std::string_view::npos) {
-          if (at(i_ + 2) == '^') multi_byte = true;
-          ranges += 4;  // [:punct:] and [:word:] have four
+          const bool negated_posix = at(i_ + 2) == '^';
+          const std::size_t name = i_ + 2 + (negated_posix ? 1 : 0);
+          RuneSet posix = PosixClass(p_.substr(name, end - name), fold);
+          if (negated_posix) {
+            posix.Negate();
+            multi_byte = true;
+          }
+          set.AddSet(posix);
+          members += 3;  // [:punct:] and [:word:] have four
           i_ = end + 2;
           continue;
         }
       }
-      ++ranges;
-      if (c == '\\') {
-        const unsigned char escaped = at(i_ + 1);
-        bool zero_width = false;
-        const std::size_t w = Escape(unicode, zero_width);
-        if (escaped == 'w' || escaped == 's') ranges += 3;
-        if (w > kAsciiWeight && escaped != 'w') multi_byte = true;
+      const unsigned char escaped = at(i_) == '\\' ? at(i_ + 1) : 0;
+      if (escaped == 'w' || escaped == 's') members += 3;  // four ranges, as measured
+      Member lo = ClassMember();
+      if (lo.kind == Member::kUnicodeClass) {
+        ++unicode;
         continue;
       }
-      ++i_;
-      if (c >= 0x80) {
-        multi_byte = true;
-        SkipContinuation();
+      if (lo.kind == Member::kSet) {
+        set.AddSet(lo.set);
+        least = std::max(least, lo.weight);
+        continue;
       }
-      // "a-z" is one range: its end is read as a member that adds none.
-      if (at(i_) == '-' && at(i_ + 1) != ']' && i_ + 1 < p_.size()) {
+      char32_t hi = lo.rune;
+      // "a-z" is one member; a '-' first or last is itself.
+      if (at(i_) == '-' && i_ + 1 < p_.size() && at(i_ + 1) != ']') {
         ++i_;
-        --ranges;
+        const Member end = ClassMember();
+        if (end.kind == Member::kRune) hi = end.rune;
       }
+      if (std::max(lo.rune, hi) >= 0x80) multi_byte = true;
+      fold ? set.AddFolded(lo.rune, hi) : set.Add(lo.rune, hi);
     }
     if (i_ < p_.size()) ++i_;
-    if (unicode) return kUnicodeClassWeight;
-    if (multi_byte) return kMultiByteWeight;
-    const std::size_t w = kAsciiWeight + ranges / kRangesPerWeight;
-    return frames_.back().fold ? std::max(w, kLiteralMultiByteWeight) : w;
+    if (unicode > 0) {
+      if (set.empty()) return Times(unicode, kUnicodeClassWeight);
+      if (negated) set.Negate();
+      return Add(Times(unicode, kUnicodeClassWeight), set.Fanout() / kRangesPerWeight);
+    }
+    if (negated) set.Negate();
+    least = multi_byte ? kMultiByteWeight : std::max(least, kAsciiWeight + members / kRangesPerWeight);
+    if (fold) least = std::max(least, kLiteralMultiByteWeight);
+    return SetWeight(set, least);
+  }
+
+  // One member of a bracketed class at i_: a character, an escape or a
+  // POSIX class.
+  Member ClassMember() {
+    if (at(i_) == '\\') {
+      Member m = ReadEscape();
+      // Assertions and \C are no class members: RE2 refuses them.
+      if (m.kind == Member::kZeroWidth || m.kind == Member::kAnyByte) m.kind = Member::kRune;
+      return m;
+    }
+    Member m;
+    m.rune = ReadRune();
+    return m;
   }
 
   // "(?flags)", "(?flags:", "(?P<name>", "(?<name>", "(?:" or "(" with i_
@@ -509,9 +644,24 @@ class Scanner {
         } else {
           const unsigned char escaped = at(i_ + 1);
           if (escaped == 'z') weight_.end_anchor = true;
-          bool unicode = false, zero_width = false;
-          const std::size_t w = Escape(unicode, zero_width);
-          Unit(w, zero_width, escaped == 'A');
+          const Member m = ReadEscape();
+          switch (m.kind) {
+            case Member::kRune:
+              Unit(RuneWeight(m.rune), false);
+              break;
+            case Member::kSet:
+              Unit(SetWeight(m.set, m.weight), false);
+              break;
+            case Member::kUnicodeClass:
+              Unit(kUnicodeClassWeight, false);
+              break;
+            case Member::kZeroWidth:
+              Unit(kZeroWidthWeight, true, escaped == 'A');
+              break;
+            case Member::kAnyByte:
+              Unit(kAsciiWeight, false);
+              break;
+          }
         }
         return;
       case '[':
@@ -543,7 +693,7 @@ class Scanner {
       case '{':
         if (!CountedRepeat()) Literal();
         return;
-      case '.':
+      case '.':  // its ranges (five leading, one below each) weigh less
         ++i_;
         Unit(kMultiByteWeight, false);
         return;
@@ -561,15 +711,7 @@ class Scanner {
     }
   }
 
-  void Literal() {
-    const unsigned char c = at(i_++);
-    if (c >= 0x80) {
-      SkipContinuation();
-      Unit(kLiteralMultiByteWeight, false);
-    } else {
-      Unit(LetterWeight(c), false);
-    }
-  }
+  void Literal() { Unit(RuneWeight(ReadRune()), false); }
 
   std::string_view p_;
   std::size_t i_ = 0;

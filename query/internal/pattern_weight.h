@@ -13,10 +13,11 @@
 // they do not (a pattern like "[ab]*a[ab]{20}" has millions), it simulates
 // the program, visiting at every byte each instruction a thread can be at.
 // So the scan counts what RE2 compiles into instructions: character
-// positions (the UTF-8 ranges of a class are several), assertions and the
-// two instructions of each capturing group, with counted repetitions
-// expanded ("x{3}" is three, "(?:ab){3}" six), each weighted by what it
-// costs the simulation. The weights are stated once, next to their
+// positions (a class is one byte-range instruction per range of bytes,
+// after negation, case folding and UTF-8 encoding: class_fanout.h works
+// them out), assertions and the two instructions of each capturing group,
+// with counted repetitions expanded ("x{3}" is three, "(?:ab){3}" six),
+// each weighted by what it costs the simulation. The weights are stated once, next to their
 // constants in pattern_weight.cc.
 //
 // Which instructions can be alive at once depends on how RE2 runs the

@@ -1,6 +1,8 @@
 #include "query/internal/regex_cache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "query/internal/quoted_text.h"
@@ -23,7 +25,58 @@ std::unique_ptr<const RE2> Compile(std::string_view pattern, std::int64_t budget
   return std::make_unique<const RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
 }
 
+// Slots handed out in the order asked, so that a stream of heavy compiles
+// cannot keep one waiting for ever.
+class SlotQueue {
+ public:
+  void Acquire(int count) {
+    std::unique_lock<std::mutex> lock(mu_);
+    const std::uint64_t ticket = next_ticket_++;
+    ++waiting_;
+    changed_.wait(lock, [&] { return ticket == serving_ && free_ >= count; });
+    --waiting_;
+    ++serving_;
+    free_ -= count;
+    changed_.notify_all();  // the next in line may fit too
+  }
+
+  void Release(int count) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      free_ += count;
+    }
+    changed_.notify_all();
+  }
+
+  int waiting() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return waiting_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::condition_variable changed_;
+  int free_ = kHeavyCompileSlots;
+  int waiting_ = 0;
+  std::uint64_t next_ticket_ = 0;
+  std::uint64_t serving_ = 0;
+};
+
+SlotQueue& HeavySlots() {
+  // Never destroyed: patterns may be compiled during static destruction.
+  static SlotQueue* slots = new SlotQueue;
+  return *slots;
+}
+
 }  // namespace
+
+HeavyCompileSlots::HeavyCompileSlots(int count) : count_(std::min(count, kHeavyCompileSlots)) {
+  HeavySlots().Acquire(count_);
+}
+
+HeavyCompileSlots::~HeavyCompileSlots() { HeavySlots().Release(count_); }
+
+int HeavyCompileSlots::waiting() { return HeavySlots().waiting(); }
 
 Pattern::~Pattern() {
   if (account_ != nullptr) account_->fetch_sub(charge_);
@@ -53,11 +106,18 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
   // third of it or gets a DFA too small to start, and the search goes to
   // the simulation, which the position limit bounds.
   const bool large_dfa = weight.unicode_classes > 0 && !weight.end_anchor;
-  std::unique_ptr<const RE2> re;
   std::int64_t budget = large_dfa ? kPatternMemory : kSmallPatternMemory;
-  for (;; budget *= 2) {
-    re = Compile(pattern, budget);
-    if (re->error_code() != RE2::ErrorPatternTooLarge || budget >= kMaxPatternMemory) break;
+  std::unique_ptr<const RE2> re = Compile(pattern, budget);
+  if (re->error_code() == RE2::ErrorPatternTooLarge && budget < kMaxPatternMemory) {
+    // A failed attempt keeps the parsed form: let it go before waiting and
+    // before each larger attempt, so that attempts do not add up.
+    re.reset();
+    const HeavyCompileSlots slot;
+    do {
+      budget *= 2;
+      re.reset();
+      re = Compile(pattern, budget);
+    } while (re->error_code() == RE2::ErrorPatternTooLarge && budget < kMaxPatternMemory);
   }
   // A failed RE2 still holds the parsed form: keep its error only, cut once
   // here, as it may quote the whole pattern.
@@ -77,18 +137,40 @@ std::size_t WorstCaseBytes(const Pattern& compiled) {
 }
 
 std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
+  // Refused at once and never kept: nothing to look up or to wait for.
+  if (pattern.size() > kMaxPatternBytes) return CompilePattern(pattern);
   {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
+      auto [it, fresh] = in_flight_.try_emplace(pattern);
+      if (fresh) {
+        it->second = std::make_shared<Flight>();
+        break;
+      }
+      // Another thread compiles it: its answer rather than a second compile.
+      // The wait lets go of mu_, so other patterns are served meanwhile.
+      const std::shared_ptr<Flight> theirs = it->second;
+      theirs->done_cv.wait(lock, [&] { return theirs->done; });
+      if (theirs->result != nullptr) return theirs->result;
+    }
   }
+  // Should the compile throw (out of memory), its waiters are let go to
+  // compile it themselves rather than wait for ever.
+  struct Abandon {
+    RegexCache* cache;
+    std::string_view pattern;
+    ~Abandon() {
+      if (cache == nullptr) return;
+      std::lock_guard<std::mutex> lock(cache->mu_);
+      cache->Land(pattern, nullptr);
+    }
+  } abandon{this, pattern};
   std::shared_ptr<Pattern> compiled = CompilePattern(pattern);
   if (compiled->ran_re2()) compiles_.fetch_add(1, std::memory_order_relaxed);
-  if (!compiled->worth_keeping()) return compiled;
   const std::size_t bytes = WorstCaseBytes(*compiled);
 
   std::lock_guard<std::mutex> lock(mu_);
-  // Another thread may have compiled the same pattern meanwhile: keep the first.
-  if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
   MakeRoom(bytes);
   if (Charge(*compiled, account_, max_bytes_, bytes)) {
     entries_.emplace(compiled->text(), compiled);
@@ -96,7 +178,18 @@ std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
     // What is left is held by running evaluations.
     compiled->overflow_ = true;
   }
+  Land(pattern, compiled);
+  abandon.cache = nullptr;
   return compiled;
+}
+
+void RegexCache::Land(std::string_view pattern, std::shared_ptr<const Pattern> result) {
+  const auto it = in_flight_.find(pattern);
+  Flight& flight = *it->second;
+  flight.result = std::move(result);
+  flight.done = true;
+  flight.done_cv.notify_all();
+  in_flight_.erase(it);
 }
 
 bool RegexCache::Charge(Pattern& compiled, const std::shared_ptr<std::atomic<std::size_t>>& account,

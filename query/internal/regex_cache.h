@@ -15,6 +15,10 @@
 //    program does not fit, up to RE2's own default, kMaxPatternMemory. A
 //    program over that fails with RE2's error ("pattern too large - compile
 //    failed").
+//  - While compiling: a compile under the larger budgets peaks at several
+//    times its budget, so those run kHeavyCompileSlots at a time across the
+//    process; the others wait holding nothing but their text. Threads that
+//    ask a cache for one new pattern at once wait for one compile of it.
 //  - While kept: every pattern the cache keeps is charged against one budget
 //    at the most it can hold (text, parsed form, RE2's budget), until the
 //    last holder (the map or a running evaluation) lets go. Threads' slots
@@ -24,6 +28,7 @@
 //    charged against a second, smaller one and held by the slot of the
 //    thread that asked for it, so that its next evaluations reuse it.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +50,32 @@ namespace brovin::query::filter_internal {
 inline constexpr std::int64_t kPatternMemory = std::int64_t{1} << 20;
 inline constexpr std::int64_t kSmallPatternMemory = std::int64_t{256} << 10;
 inline constexpr std::int64_t kMaxPatternMemory = std::int64_t{8} << 20;
+
+// How many compiles may run under the budgets beyond the starting one at
+// once, process-wide. One peaks at up to about 80 MiB for the largest
+// programs (RE2's compiler holds several copies of what it builds) and takes
+// up to 0.6 s: two bound what they take together near 160 MiB whatever the
+// number of threads, while one slow compile does not hold up every other
+// heavy one. Attempts at the starting budget take no slot: each peaks at
+// about 2.5 MiB.
+inline constexpr int kHeavyCompileSlots = 2;
+
+// `count` of the kHeavyCompileSlots, held while alive; waits for them, in the
+// order asked. CompilePattern holds one for its retries under the larger
+// budgets. Tests hold them all to keep heavy compiles waiting.
+class HeavyCompileSlots {
+ public:
+  explicit HeavyCompileSlots(int count = 1);
+  ~HeavyCompileSlots();
+  HeavyCompileSlots(const HeavyCompileSlots&) = delete;
+  HeavyCompileSlots& operator=(const HeavyCompileSlots&) = delete;
+
+  // How many wait for slots now; for tests.
+  static int waiting();
+
+ private:
+  const int count_;
+};
 
 // The budgets of the process-wide cache: what it keeps, and what threads may
 // hold beyond it while running evaluations hold all of it.
@@ -75,8 +106,6 @@ class Pattern {
   const std::string& text() const { return text_; }
   // Whether RE2 compiled it or refused it.
   bool ran_re2() const { return re_ != nullptr || by_ == RefusedBy::kRE2; }
-  // Whether it is worth keeping: all but patterns refused for their length.
-  bool worth_keeping() const { return re_ != nullptr || by_ != RefusedBy::kLength; }
   // RE2's memory budget for it; 0 when it failed.
   std::int64_t budget() const { return budget_; }
   // Its \p and \P escapes; 0 when it failed.
@@ -127,8 +156,9 @@ std::size_t WorstCaseBytes(const Pattern& compiled);
 // handed out for the caller to hold (overflow()), or, when that is full too,
 // handed out uncharged, to be used and freed. Refused patterns are kept as
 // their error, but for those refused for their length alone. Compilation
-// happens outside the lock. Thread-safe. Charged patterns may outlive the
-// cache.
+// happens outside the lock; threads that ask for a pattern while another
+// compiles it wait for that compile and get the same answer. Thread-safe.
+// Charged patterns may outlive the cache.
 class RegexCache {
  public:
   explicit RegexCache(std::size_t max_bytes, std::size_t max_overflow_bytes = 0)
@@ -152,6 +182,18 @@ class RegexCache {
   static RegexCache& Shared();
 
  private:
+  // A compile that other threads may wait for. Under mu_.
+  struct Flight {
+    std::condition_variable done_cv;
+    bool done = false;
+    // Null when the compile was abandoned: a waiter compiles it itself.
+    std::shared_ptr<const Pattern> result;
+  };
+
+  // Hands `result` (null: the compile was abandoned) to the threads waiting
+  // for `pattern` and ends its flight. Under mu_.
+  void Land(std::string_view pattern, std::shared_ptr<const Pattern> result);
+
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -174,6 +216,9 @@ class RegexCache {
   mutable std::mutex mu_;
   // Keyed by the pattern's own text.
   std::unordered_map<std::string_view, std::shared_ptr<const Pattern>, Hash, std::equal_to<>> entries_;
+  // Patterns being compiled, keyed by the text the compiling thread asked
+  // with, which outlives the entry.
+  std::unordered_map<std::string_view, std::shared_ptr<Flight>, Hash, std::equal_to<>> in_flight_;
 };
 
 // A compiled pattern held for one evaluation.

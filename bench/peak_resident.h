@@ -1,0 +1,44 @@
+#ifndef BROVIN_BENCH_PEAK_RESIDENT_H_
+#define BROVIN_BENCH_PEAK_RESIDENT_H_
+
+// The peak of a process's resident memory over a stretch of work, for tests
+// and benchmarks that bound what the work takes at its worst (Linux only).
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace brovin::bench {
+
+// The growth of resident memory's peak since construction, from the
+// kernel's high-water mark, which construction resets after giving freed
+// memory back.
+class PeakResident {
+ public:
+  PeakResident() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base_ = HighWater();
+  }
+  std::size_t grown() const {
+    const std::size_t now = HighWater();
+    return now > base_ ? now - base_ : 0;
+  }
+
+ private:
+  static std::size_t HighWater() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) << 10;
+    }
+    return 0;
+  }
+  std::size_t base_;
+};
+
+}  // namespace brovin::bench
+
+#endif  // BROVIN_BENCH_PEAK_RESIDENT_H_
