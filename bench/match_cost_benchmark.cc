@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -101,30 +100,24 @@ BENCHMARK_CAPTURE(BM_MatchCost, NestedGroups149, std::string("a((([ab]))){149}c"
 // Classes of many ranges: RE2 compiles an instruction per byte range, after
 // negation, case folding and UTF-8 encoding, and visits each at every byte
 // for every live copy. "}" and "{" keep every copy alive.
-std::string EveryOther(bool negated, int first, const std::string& tail = "", int end = 0x7F) {
-  std::string text = negated ? "[^" : "[";
-  char buffer[8];
-  for (int c = first; c < end; c += 2) {
-    std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-    text += buffer;
-  }
-  return text + tail + "]";
-}
+using bench::EveryOtherByteClass;
 struct ManyRangeShape {
   const char* name;
   std::string pattern;
   Text text;
 };
 const ManyRangeShape kManyRangeShapes[] = {
-    {"NegatedOdd37", "^.*}" + EveryOther(true, 0) + "{37}", Text::kBraces},
-    {"OddWithE37", "^.*}" + EveryOther(false, 1, "\xc3\xa9") + "{37}", Text::kBraces},
-    {"FoldedNegatedOdd37", "(?i)^.*}" + EveryOther(true, 0) + "{37}", Text::kBraces},
-    {"UnanchoredNegatedOdd37", "}" + EveryOther(true, 0) + "{37}z", Text::kBraces},
+    {"NegatedOdd37", "^.*}" + EveryOtherByteClass(true, 0) + "{37}", Text::kBraces},
+    {"OddWithE37", "^.*}" + EveryOtherByteClass(false, 1, "\xc3\xa9") + "{37}", Text::kBraces},
+    {"FoldedNegatedOdd37", "(?i)^.*}" + EveryOtherByteClass(true, 0) + "{37}", Text::kBraces},
+    {"UnanchoredNegatedOdd37", "}" + EveryOtherByteClass(true, 0) + "{37}z", Text::kBraces},
     // "a" among the last ranges.
     {"NegatedOddButA37",
-     "^.*" + EveryOther(true, 0, "b-\\x7f", 0x61) + EveryOther(true, 0, "c-\\x7f", 0x61) + "{36}", Text::kAB},
-    {"NegatedOdd10", "^.*}" + EveryOther(true, 0) + "{10}", Text::kBraces},  // within the limit
-    {"Braces37", "^.*}[\\x7b\\x7d]{37}", Text::kBraces},                     // control
+     "^.*" + EveryOtherByteClass(true, 0, "b-\\x7f", 0x61) + EveryOtherByteClass(true, 0, "c-\\x7f", 0x61) +
+         "{36}",
+     Text::kAB},
+    {"NegatedOdd10", "^.*}" + EveryOtherByteClass(true, 0) + "{10}", Text::kBraces},  // within the limit
+    {"Braces37", "^.*}[\\x7b\\x7d]{37}", Text::kBraces},                                 // control
 };
 void BM_ManyRangeCost(benchmark::State& state) {
   const ManyRangeShape& shape = kManyRangeShapes[state.range(0)];

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+#include "util/utf8.h"
 
 namespace brovin::bench {
 
@@ -23,16 +26,21 @@ enum class MatchText {
 inline constexpr int kMatchTextKinds = 8;
 
 inline void AppendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+  char bytes[4];
+  out.append(bytes, util::UTF8Encode(c, bytes));
+}
+
+// A class of every other byte from `first` to below `end`, written out
+// ("[^\x00\x02...\x7e]"), with `tail` as further members: many ranges,
+// an instruction each for RE2.
+inline std::string EveryOtherByteClass(bool negated, int first, const std::string& tail = "", int end = 0x7F) {
+  std::string text = negated ? "[^" : "[";
+  char buffer[8];
+  for (int c = first; c < end; c += 2) {
+    std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+    text += buffer;
   }
+  return text + tail + "]";
 }
 
 inline std::string MakeMatchText(MatchText kind, std::size_t bytes) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include "bench/match_texts.h"
 #include "query/internal/class_fanout.h"
 #include "query/internal/pattern_weight.h"
 #include "query/internal/regex_cache.h"
@@ -115,21 +116,7 @@ bool Contains(const RuneSet& set, char32_t c) {
 
 std::string UTF8(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  bench::AppendUTF8(out, c);
   return out;
 }
 
@@ -173,25 +160,15 @@ TEST(ClassFanoutTest, FoldsAsRE2Does) {
   EXPECT_LE(extra.size(), 12u) << "e.g. U+" << std::hex << static_cast<unsigned>(extra.front());
 }
 
-// A class of every other ASCII byte, written out: "[^\x00\x02...\x7e]".
-std::string EveryOther(bool negated, char32_t first, const std::string& tail = "") {
-  std::string text = negated ? "[^" : "[";
-  char buffer[8];
-  for (char32_t c = first; c < 0x7F; c += 2) {
-    std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned>(c));
-    text += buffer;
-  }
-  return text + tail + "]";
-}
-
 // Classes of many ranges weigh what RE2 compiles for them: negated, with
 // non-ASCII members or folded alike. A class weighs 1, and 1 more for each four
 // instructions a thread at it fans out to; ".*" weighs 8 and, anchored,
 // keeps everything after it alive at every offset.
 TEST(ClassWeightTest, ManyRangeClassesWeighTheirRanges) {
-  const std::string odd_negated = EveryOther(true, 0);                  // 51 ASCII ranges + 7F + 3 runs
-  const std::string odd_with_e = EveryOther(false, 1, "\xc3\xa9");     // 50 ASCII ranges + C3 A9
-  const std::string odd_but_a = EveryOther(true, 0, "\\x60b-\\x7f");    // a among the last ranges
+  using bench::EveryOtherByteClass;
+  const std::string odd_negated = EveryOtherByteClass(true, 0);               // 51 ASCII ranges + 7F + 3 runs
+  const std::string odd_with_e = EveryOtherByteClass(false, 1, "\xc3\xa9");  // 50 ASCII ranges + C3 A9
+  const std::string odd_but_a = EveryOtherByteClass(true, 0, "\\x60b-\\x7f");  // a among the last ranges
   struct Case {
     std::string pattern;
     std::size_t figure;

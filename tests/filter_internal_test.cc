@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/match_texts.h"
 #include "bench/peak_resident.h"
 #include "query/internal/lower_case.h"
 #include "query/internal/regex_cache.h"
@@ -135,11 +136,7 @@ TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "abcdey", large->re()));
   EXPECT_EQ(cache.Get("\\pL{10}"), large);
   std::string wide_class = "[";  // 1300 characters of three bytes each
-  for (char32_t c = 0x4e00; c < 0x4e00 + 2600; c += 2) {
-    wide_class += static_cast<char>(0xE0 | (c >> 12));
-    wide_class += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    wide_class += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  for (char32_t c = 0x4e00; c < 0x4e00 + 2600; c += 2) bench::AppendUTF8(wide_class, c);
   std::shared_ptr<const Pattern> retried = cache.Get(wide_class + "]{17}");
   ASSERT_TRUE(retried->ok()) << retried->error();
   EXPECT_GT(retried->budget(), kSmallPatternMemory);

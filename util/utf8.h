@@ -64,6 +64,33 @@ constexpr char32_t UTF8Decode(std::string_view s, std::size_t length) noexcept {
   }
 }
 
+// Writes the UTF-8 form of `c` (at most U+10FFFF; surrogates are encoded as
+// they stand) to `out`, which has room for four bytes, and returns its
+// length.
+constexpr std::size_t UTF8Encode(char32_t c, char* out) noexcept {
+  const auto byte = [](char32_t v) { return static_cast<char>(static_cast<std::uint8_t>(v)); };
+  if (c < 0x80) {
+    out[0] = byte(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = byte(0xc0 | (c >> 6));
+    out[1] = byte(0x80 | (c & 0x3f));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = byte(0xe0 | (c >> 12));
+    out[1] = byte(0x80 | ((c >> 6) & 0x3f));
+    out[2] = byte(0x80 | (c & 0x3f));
+    return 3;
+  }
+  out[0] = byte(0xf0 | (c >> 18));
+  out[1] = byte(0x80 | ((c >> 12) & 0x3f));
+  out[2] = byte(0x80 | ((c >> 6) & 0x3f));
+  out[3] = byte(0x80 | (c & 0x3f));
+  return 4;
+}
+
 }  // namespace brovin::util
 
 #endif  // BROVIN_UTIL_UTF8_H_

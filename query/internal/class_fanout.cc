@@ -8,6 +8,8 @@
 #include <unicode/uniset.h>
 #include <unicode/uset.h>
 
+#include "util/utf8.h"
+
 namespace brovin::query::filter_internal {
 namespace {
 
@@ -46,29 +48,6 @@ struct ByteRun {
   std::array<std::uint8_t, 4> hi{};
   bool operator==(const ByteRun&) const = default;
 };
-
-int EncodeUTF8(char32_t c, std::uint8_t* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<std::uint8_t>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-    out[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-    out[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-  out[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-  return 4;
-}
 
 ByteRun Run(std::initializer_list<std::pair<std::uint8_t, std::uint8_t>> bytes) {
   ByteRun run;
@@ -118,9 +97,14 @@ void SplitUTF8(char32_t lo, char32_t hi, std::vector<ByteRun>& out) {
       }
     }
   }
+  char lo_bytes[4], hi_bytes[4];
   ByteRun run;
-  run.length = EncodeUTF8(lo, run.lo.data());
-  EncodeUTF8(hi, run.hi.data());
+  run.length = static_cast<int>(util::UTF8Encode(lo, lo_bytes));
+  util::UTF8Encode(hi, hi_bytes);
+  for (int k = 0; k < run.length; ++k) {
+    run.lo[k] = static_cast<std::uint8_t>(lo_bytes[k]);
+    run.hi[k] = static_cast<std::uint8_t>(hi_bytes[k]);
+  }
   out.push_back(run);
 }
 
