@@ -8,6 +8,7 @@
 namespace {
 
 std::atomic<long> allocations{0};
+thread_local bool fail_next = false;
 
 }  // namespace
 
@@ -17,6 +18,10 @@ std::atomic<long> allocations{0};
 #endif
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  if (fail_next) {
+    fail_next = false;
+    throw std::bad_alloc();
+  }
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -26,5 +31,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace brovin::bench {
 
 long AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+void FailNextAllocationOnThisThread() { fail_next = true; }
 
 }  // namespace brovin::bench

@@ -10,6 +10,10 @@ namespace brovin::bench {
 // Allocations made by the whole process so far.
 long AllocationCount();
 
+// Makes the next allocation of the calling thread throw std::bad_alloc, as
+// when memory runs out there; for tests of what a failure leaves behind.
+void FailNextAllocationOnThisThread();
+
 }  // namespace brovin::bench
 
 #endif  // BROVIN_BENCH_ALLOC_COUNTER_H_

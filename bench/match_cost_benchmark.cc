@@ -1,16 +1,20 @@
 // What one MATCH condition costs per byte of the tested text, for the
 // heaviest pattern shapes a request can send and for ordinary ones: the
 // filter is evaluated again and again against one message whose field holds
-// the text (64 KiB unless the case says otherwise), as a list request does
-// against its stored values. "per_byte" is the figure to read; a refused
-// pattern costs its refusal.
+// the text (64 KiB unless the case says otherwise), and, as a list request
+// meets stored values, the pattern is run over many distinct values
+// (BM_DistinctValuesCost). "per_byte" is the figure to read; a refused
+// pattern costs its refusal. BM_CompilesInFlight measures what many threads
+// compiling at once take in memory.
 
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +131,48 @@ void BM_ManyRangeCost(benchmark::State& state) {
 BENCHMARK(BM_ManyRangeCost)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kManyRangeShapes) - 1, 1), {512, 128 << 10}})
     ->Unit(benchmark::kMicrosecond);
+// The same shapes and others near the limit on 2,000 distinct 512-byte
+// values, as a list request meets stored values: RE2's DFA meets a new state
+// at nearly every byte, which costs several times what the simulation pays.
+// A pass over all values per iteration.
+const ManyRangeShape kDistinctShapes[] = {
+    {"EvenNegated11z", "}" + EveryOtherByteClass(true, 0) + "{11}z", Text::kMostlyBraces},
+    {"FoldedEvenNegated11z", "(?i)}" + EveryOtherByteClass(true, 0) + "{11}z", Text::kMostlyBraces},
+    {"EvenNegated10z", "}" + EveryOtherByteClass(true, 0) + "{10}z", Text::kMostlyBraces},
+    {"TwelveNegated30z", "}" + EveryOtherByteClass(true, 0, "", 0x18) + "{30}z", Text::kMostlyBraces},
+    {"TwelveNegated10z", "}" + EveryOtherByteClass(true, 0, "", 0x18) + "{10}z", Text::kMostlyBraces},
+    {"AB150z", "a[ab]{150}z", Text::kAB},
+    {"AB60z", "a[ab]{60}z", Text::kAB},
+    {"AB46z", "a[ab]{46}z", Text::kAB},  // figure 48, the most that keeps its DFA
+    {"AB20z", "a[ab]{20}z", Text::kAB},
+    {"Dot39z", ".{39}z", Text::kAB},
+    {"Letters12z", "\\pL{12}z", Text::kCJK},
+    {"Uuid", "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}", Text::kAscii},
+    {"Pump", "pump-[0-9]+x", Text::kAscii},
+};
+void BM_DistinctValuesCost(benchmark::State& state) {
+  const ManyRangeShape& shape = kDistinctShapes[state.range(0)];
+  state.SetLabel(shape.name);
+  const std::vector<std::string> values = bench::MakeMatchValues(shape.text, static_cast<std::size_t>(state.range(1)),
+                                                                 static_cast<int>(state.range(2)));
+  const filter_internal::PatternRef pattern = filter_internal::ThreadCachedPattern(shape.pattern);
+  std::size_t bytes = 0;
+  for (const std::string& value : values) bytes += value.size();
+  for (auto _ : state) {
+    for (const std::string& value : values) {
+      benchmark::DoNotOptimize(pattern->ok() && pattern->re().Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0));
+    }
+  }
+  state.counters["per_byte"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate |
+                                                                               benchmark::Counter::kInvert);
+  state.counters["budget_KiB"] = pattern->ok() ? static_cast<double>(pattern->budget()) / 1024 : 0;
+}
+BENCHMARK(BM_DistinctValuesCost)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kDistinctShapes) - 1, 1), {512}, {2000}})
+    ->ArgsProduct({{0, 5, 8, 11}, {64}, {16000}})
+    ->ArgsProduct({{0, 5, 8, 11}, {128 << 10}, {8}})
+    ->Unit(benchmark::kMillisecond);
+
 // Ordinary anchored patterns: RE2 reads at most their longest match, on long
 // texts and on short ones that keep their positions alive.
 const char* const kAnchoredPatterns[] = {
@@ -152,48 +198,86 @@ BENCHMARK_CAPTURE(BM_MatchCost, RobotName, std::string("(?i)^robot-[a-z0-9_-]{1,
 BENCHMARK_CAPTURE(BM_MatchCost, LettersThenX, std::string("\\pL+x"), Text::kCJK)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, BlueOrRed, std::string("blue|red"), Text::kAscii)->Unit(benchmark::kMillisecond);
 
-// Sixteen threads compile a heavy pattern each at once, as requests that each
-// bring a new one do: sixteen distinct patterns (0) or all the same one (1).
-// Fresh texts every round, through a cache that keeps nothing, so that every
-// round compiles. "cpu_s" is the process's CPU time per round, "peak_MiB" the
-// most resident memory grew during a round.
+std::size_t ResidentNow() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) << 10;
+  }
+  return 0;
+}
+
+// 64 threads compile a heavy pattern each at once, as requests that each
+// bring a new one do, with the default allocator (run each case in a process
+// of its own: glibc's arenas keep what earlier cases freed):
+//  0: 64 distinct patterns through a cache that keeps nothing;
+//  1: all the same one;
+//  2: 64 distinct patterns through the filter API while running evaluations
+//     hold the whole shared cache, so that each is used and freed.
+// "cpu_s" is the process's CPU time per round, "peak_MiB" the most resident
+// memory grew during a round, "after_MiB" what it still held after the
+// threads ended and the patterns were freed.
 void BM_CompilesInFlight(benchmark::State& state) {
-  constexpr int kThreads = 16;
-  const bool same = state.range(0) != 0;
-  int round = 0;
+  constexpr int kThreads = 64;
+  const int mode = static_cast<int>(state.range(0));
+  // Held for the whole benchmark: evaluations running elsewhere.
+  std::vector<std::shared_ptr<const filter_internal::Pattern>> held;
+  if (mode == 2) {
+    for (int i = 0;; ++i) {
+      std::shared_ptr<const filter_internal::Pattern> p =
+          filter_internal::RegexCache::Shared().Get("^held-" + std::to_string(i) + "[0-9]+$");
+      if (!p->charged()) break;
+      held.push_back(std::move(p));
+    }
+  }
+  static int round = 0;
   double cpu_seconds = 0;
   std::size_t peak = 0;
+  std::size_t after = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::string> texts;
     for (int t = 0; t < kThreads; ++t) {
-      std::string text = "^";
-      text += std::to_string(round) + "-" + std::to_string(same ? 0 : t);
-      text += "(?:\\pL|\\pN){1,400}$";
-      texts.push_back(std::move(text));
+      texts.push_back("^\\pL{300}" + std::to_string(round) + "-" + std::to_string(mode == 1 ? 0 : t));
     }
     ++round;
-    filter_internal::RegexCache cache(0);
     std::atomic<int> ready{0};
     const bench::PeakResident resident;
+    const std::size_t before = ResidentNow();
     const double cpu_before = ProcessCpuSeconds();
     state.ResumeTiming();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&, t] {
-        ready.fetch_add(1);
-        while (ready.load() < kThreads) std::this_thread::yield();
-        benchmark::DoNotOptimize(cache.Get(texts[t])->ok());
-      });
+    {
+      filter_internal::RegexCache cache(0);
+      std::vector<std::thread> threads;
+      for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+          ready.fetch_add(1);
+          while (ready.load() < kThreads) std::this_thread::yield();
+          if (mode == 2) {
+            filtertest::Subject subject;
+            subject.set_name("dock-7");
+            api::StringCondition condition;
+            condition.add_field_path("name");
+            condition.set_type(api::StringCondition::MATCH);
+            condition.set_value(texts[t]);
+            benchmark::DoNotOptimize(Filter(condition, subject));
+          } else {
+            benchmark::DoNotOptimize(cache.Get(texts[t])->ok());
+          }
+        });
+      }
+      for (std::thread& t : threads) t.join();
     }
-    for (std::thread& t : threads) t.join();
     cpu_seconds += ProcessCpuSeconds() - cpu_before;
     peak = std::max(peak, resident.grown());
+    const std::size_t now = ResidentNow();
+    after = std::max(after, now > before ? now - before : 0);
   }
   state.counters["cpu_s"] = benchmark::Counter(cpu_seconds, benchmark::Counter::kAvgIterations);
   state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["after_MiB"] = static_cast<double>(after) / (1 << 20);
 }
-BENCHMARK(BM_CompilesInFlight)->Arg(0)->Arg(1)->Iterations(2)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CompilesInFlight)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace brovin::query

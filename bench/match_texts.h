@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "util/utf8.h"
 
@@ -22,8 +23,9 @@ enum class MatchText {
   kLatinExtended,  // two bytes each
   kMixed,          // 'a', 'k', ideographs and the Kelvin sign, which (?i)k matches
   kBraces,         // '}' and '{': keeps alive every copy of a class holding both
+  kMostlyBraces,   // '}' twice as often as '{': more threads start
 };
-inline constexpr int kMatchTextKinds = 8;
+inline constexpr int kMatchTextKinds = 9;
 
 inline void AppendUTF8(std::string& out, char32_t c) {
   char bytes[4];
@@ -43,9 +45,9 @@ inline std::string EveryOtherByteClass(bool negated, int first, const std::strin
   return text + tail + "]";
 }
 
-inline std::string MakeMatchText(MatchText kind, std::size_t bytes) {
+inline std::string MakeMatchText(MatchText kind, std::size_t bytes, std::uint32_t seed = 12345) {
   std::string text;
-  std::uint32_t x = 12345;
+  std::uint32_t x = seed;
   while (text.size() < bytes) {
     x = x * 1103515245 + 12345;
     const std::uint32_t r = x >> 16;
@@ -76,9 +78,20 @@ inline std::string MakeMatchText(MatchText kind, std::size_t bytes) {
       case MatchText::kBraces:
         text += (r & 1) != 0 ? '}' : '{';
         break;
+      case MatchText::kMostlyBraces:
+        text += r % 3 != 0 ? '}' : '{';
+        break;
     }
   }
   return text;
+}
+
+// `count` distinct values of `bytes` each, as stored values are: a DFA meets
+// new states in every one of them.
+inline std::vector<std::string> MakeMatchValues(MatchText kind, std::size_t bytes, int count) {
+  std::vector<std::string> values;
+  for (int i = 0; i < count; ++i) values.push_back(MakeMatchText(kind, bytes, 12345 + 7919 * static_cast<std::uint32_t>(i)));
+  return values;
 }
 
 }  // namespace brovin::bench

@@ -5,10 +5,12 @@
 // (negated sets of singletons, non-ASCII singletons over many lead bytes,
 // folded) in the shape that keeps most of their copies alive, each compiled
 // through the real path and timed (thread CPU time, best of two) on every
-// kind of bench/match_texts.h. Prints each new worst cost per weighted unit and every
+// kind of bench/match_texts.h: on distinct values of the given size, at
+// least 64 KiB of them, as stored values are met, so that a DFA meets new
+// states in each. Prints each new worst cost per weighted unit and every
 // case over 500 ns per byte.
 //
-// Usage: pattern_cost_search [patterns [text bytes [seed]]]
+// Usage: pattern_cost_search [patterns [value bytes [seed]]]
 
 #include <time.h>
 
@@ -166,12 +168,14 @@ class Generator {
 };
 
 int Search(int count, std::size_t bytes, unsigned seed) {
-  std::vector<std::string> texts;
+  const int values_per_kind = static_cast<int>(std::max<std::size_t>(1, (std::size_t{64} << 10) / bytes));
+  std::vector<std::vector<std::string>> kinds;
   for (int kind = 0; kind < bench::kMatchTextKinds; ++kind) {
-    texts.push_back(bench::MakeMatchText(static_cast<bench::MatchText>(kind), bytes));
+    kinds.push_back(bench::MakeMatchValues(static_cast<bench::MatchText>(kind), bytes, values_per_kind));
   }
   Generator generator(seed);
   double worst = 0;
+  double worst_per_byte = 0;
   std::string worst_pattern;
   int tried = 0;
   for (int i = 0; tried < count && i < count * 200; ++i) {
@@ -181,15 +185,16 @@ int Search(int count, std::size_t bytes, unsigned seed) {
     const std::shared_ptr<const Pattern> compiled = CompilePattern(pattern);
     if (!compiled->ok()) continue;
     ++tried;
-    for (const std::string& text : texts) {
+    for (const std::vector<std::string>& values : kinds) {
       double best = 1e9;
       for (int run = 0; run < 2; ++run) {
         const double start = ThreadSeconds();
-        compiled->re().Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+        for (const std::string& value : values) compiled->re().Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0);
         best = std::min(best, ThreadSeconds() - start);
       }
-      const double ns_per_byte = best * 1e9 / static_cast<double>(text.size());
+      const double ns_per_byte = best * 1e9 / static_cast<double>(values.size() * bytes);
       const double ns_per_unit = ns_per_byte / static_cast<double>(weight.cost());
+      worst_per_byte = std::max(worst_per_byte, ns_per_byte);
       if (ns_per_byte > 500) {
         std::printf("slow %.0f ns/byte %.1f ns/unit cost %zu anchored %d: %s\n", ns_per_byte, ns_per_unit,
                     weight.cost(), weight.anchored_at_start, pattern.c_str());
@@ -203,7 +208,8 @@ int Search(int count, std::size_t bytes, unsigned seed) {
       }
     }
   }
-  std::printf("tried %d, worst %.2f ns/unit: %s\n", tried, worst, worst_pattern.c_str());
+  std::printf("tried %d, worst %.2f ns/unit: %s; worst %.0f ns/byte\n", tried, worst, worst_pattern.c_str(),
+              worst_per_byte);
   return 0;
 }
 

@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include "bench/alloc_counter.h"
 #include "bench/match_texts.h"
@@ -129,12 +131,12 @@ TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   EXPECT_LE(anchored->budget(), kMaxPatternMemory);
   // Large programs are compiled once and kept like small ones; with Unicode
   // classes, or when the smaller budget does not fit them, under the larger.
-  std::shared_ptr<const Pattern> large = cache.Get("\\pL{10}");
+  std::shared_ptr<const Pattern> large = cache.Get("\\pL{4}");
   ASSERT_TRUE(large->ok());
-  EXPECT_GT(large->re().ProgramSize(), 10000);
+  EXPECT_GT(large->re().ProgramSize(), 4000);
   EXPECT_EQ(large->budget(), kPatternMemory);
-  EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "abcdey", large->re()));
-  EXPECT_EQ(cache.Get("\\pL{10}"), large);
+  EXPECT_TRUE(RE2::PartialMatch("x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" "ey", large->re()));
+  EXPECT_EQ(cache.Get("\\pL{4}"), large);
   std::string wide_class = "[";  // 1300 characters of three bytes each
   for (char32_t c = 0x4e00; c < 0x4e00 + 2600; c += 2) bench::AppendUTF8(wide_class, c);
   std::shared_ptr<const Pattern> retried = cache.Get(wide_class + "]{17}");
@@ -143,7 +145,7 @@ TEST(RegexCacheTest, ProgramsOverTheBudgetFailLargeOnesAreKept) {
   EXPECT_EQ(cache.Get("^pump-[0-9]+$")->budget(), kSmallPatternMemory);
   // Searched for from the end: the smaller budget keeps the reverse DFA of
   // its Unicode class from rebuilding states all along the text.
-  EXPECT_EQ(cache.Get("a[\\pL\\pN]*$")->budget(), kSmallPatternMemory);
+  EXPECT_LE(cache.Get("a[\\pL\\pN]*$")->budget(), kSmallPatternMemory);
   EXPECT_EQ(cache.size(), 6u);
   EXPECT_EQ(cache.compiles(), 6u);
 }
@@ -639,14 +641,14 @@ TEST(RegexCacheTest, ThreadsAskingForOneNewPatternCompileItOnce) {
   }
 }
 
-// Compiles under the larger budgets take turns for a few slots; a pattern
-// that fits the starting budget takes none, and the cache serves it while
-// others wait for their compile.
-TEST(RegexCacheTest, OrdinaryPatternsDoNotWaitBehindHeavyCompiles) {
-  constexpr int kHeavy = 16;
+// Compiles beyond the starting budget run on the compile lanes' own threads,
+// however many callers ask: the heavy ones take turns for a few slots, and
+// a pattern that fits a modest budget is answered while heavy ones wait.
+TEST(RegexCacheTest, ModestPatternsDoNotWaitBehindHeavyCompiles) {
+  constexpr int kHeavy = 8;
   RegexCache cache(4 * kMaxPatternMemory);
   std::vector<std::string> texts;
-  for (int t = 0; t < kHeavy; ++t) texts.push_back("^\\pL{1,20}" + std::to_string(t) + "$");
+  for (int t = 0; t < kHeavy; ++t) texts.push_back("^\\pL{130}" + std::to_string(t));  // 4 MiB each
   std::vector<std::shared_ptr<const Pattern>> heavy(kHeavy);
   std::vector<std::thread> threads;
   {
@@ -657,16 +659,79 @@ TEST(RegexCacheTest, OrdinaryPatternsDoNotWaitBehindHeavyCompiles) {
     while (HeavyCompileSlots::waiting() < kHeavy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::shared_ptr<const Pattern> ordinary = cache.Get("^pump-[0-9]+$");
     EXPECT_TRUE(ordinary->ok());
+    // Needs 1 MiB: compiled on the modest lane.
+    std::shared_ptr<const Pattern> modest = cache.Get("^[\\pL\\pN_-]{3,32}$");
+    ASSERT_TRUE(modest->ok()) << modest->error();
+    EXPECT_GT(modest->budget(), kSmallPatternMemory);
+    EXPECT_LE(modest->budget(), kModestCompileMemory);
+    EXPECT_TRUE(RE2::FullMatch("dock_7", modest->re()));
     EXPECT_EQ(HeavyCompileSlots::waiting(), kHeavy);
-    EXPECT_EQ(cache.compiles(), 1u);
+    EXPECT_EQ(cache.compiles(), 2u);
   }
   for (std::thread& t : threads) t.join();
   for (const std::shared_ptr<const Pattern>& p : heavy) {
     ASSERT_TRUE(p->ok()) << p->text() << ": " << p->error();
-    EXPECT_GT(p->budget(), kSmallPatternMemory) << p->text();
+    EXPECT_GT(p->budget(), kModestCompileMemory) << p->text();
   }
-  EXPECT_EQ(cache.compiles(), 1u + kHeavy);
+  EXPECT_EQ(cache.compiles(), 2u + kHeavy);
   EXPECT_EQ(HeavyCompileSlots::waiting(), 0);
+  const CompileLaneThreads used = CompileLaneThreadsUsed();
+  EXPECT_GE(used.heavy, 1);
+  EXPECT_LE(used.heavy, kHeavyCompileSlots);
+  EXPECT_GE(used.modest, 1);
+  EXPECT_LE(used.modest, kModestCompileThreads);
+}
+
+// A pattern with a figure over kMaxDFAFigure gets a budget in which RE2's
+// DFA cannot start (under 72 bytes per instruction, see regex_cache.cc), so
+// that every search runs the simulation, which its figure bounds; patterns
+// up to it keep their starting budget and their DFA. Answers are the same.
+TEST(RegexCacheTest, HighFiguresGetABudgetWithoutRoomForTheDFA) {
+  struct Case {
+    std::string pattern;
+    std::string match;
+    std::string miss;
+    bool simulated;
+  };
+  const Case cases[] = {
+      {"a[ab]{60}z", "x" + std::string(61, 'a') + "z", std::string(80, 'a'), true},
+      {"}" + bench::EveryOtherByteClass(true, 0) + "{11}z", "}" + std::string(11, '{') + "z", "}{z", true},
+      {"\\pL{12}z", "\xc3\xa9" + Repeat("b", 11) + "z", Repeat("\xc3\xa9", 11) + "z", true},
+      {".{39}z", std::string(39, '.') + "z", std::string(38, '.') + "z", true},
+      {"[a-z0-9-]{1,63}\\.example\\.com$", "dock-7.example.com", "dock-7.example.org", true},
+      {"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}",
+       "id 123e4567-e89b-12d3-a456-426614174000", "123e4567-e89b-12d3-a456-42661417400", false},
+      {"\\pL{4}", "dock", "do-ck", false},
+      {"pump-[0-9]+x", "a pump-12x", "pump-x", false},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<const Pattern> compiled = CompilePattern(c.pattern);
+    ASSERT_TRUE(compiled->ok()) << c.pattern << ": " << compiled->error();
+    EXPECT_EQ(WeighPattern(c.pattern).cost() > kMaxDFAFigure, c.simulated) << c.pattern;
+    const std::int64_t instructions = compiled->re().ProgramSize();
+    if (c.simulated) {
+      EXPECT_LT(compiled->budget(), 72 * instructions) << c.pattern;
+    } else {
+      EXPECT_GE(compiled->budget(), kSmallPatternMemory) << c.pattern;
+      EXPECT_GE(compiled->budget(), 72 * instructions) << c.pattern;
+    }
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_TRUE(compiled->re().Match(c.match, 0, c.match.size(), RE2::UNANCHORED, nullptr, 0)) << c.pattern;
+      EXPECT_FALSE(compiled->re().Match(c.miss, 0, c.miss.size(), RE2::UNANCHORED, nullptr, 0)) << c.pattern;
+    }
+  }
+}
+
+// An allocation that fails where a new pattern's compile is announced
+// leaves nothing behind: the next request for it is answered.
+TEST(RegexCacheTest, AFlightThatCannotBeMadeLeavesNothingBehind) {
+  RegexCache cache(4 * kPatternMemory);
+  bench::FailNextAllocationOnThisThread();
+  EXPECT_THROW(cache.Get("^dock-[0-9]+$"), std::bad_alloc);
+  std::shared_ptr<const Pattern> answered = cache.Get(std::string("^dock-[0-9]+$"));
+  ASSERT_TRUE(answered->ok());
+  EXPECT_TRUE(RE2::FullMatch("dock-7", answered->re()));
+  EXPECT_EQ(cache.compiles(), 1u);
 }
 
 }  // namespace

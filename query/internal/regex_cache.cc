@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <tuple>
 #include <utility>
 
 #include "query/internal/quoted_text.h"
@@ -25,6 +30,54 @@ std::unique_ptr<const RE2> Compile(std::string_view pattern, std::int64_t budget
   return std::make_unique<const RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
 }
 
+bool TooLarge(const RE2& re) { return re.error_code() == RE2::ErrorPatternTooLarge; }
+
+// RE2 gives a forward DFA at most a third of the budget less 24 bytes per
+// instruction of the program before its first state (two thirds of the
+// budget less the program, half of that, less two work queues): under 72
+// bytes per instruction it cannot start, and searches run the simulation.
+std::int64_t SimulationBudget(const RE2& re) { return std::int64_t{72} * re.ProgramSize() - 1; }
+
+// One pattern's way to a program that fits: the budget of its next
+// attempt, doubled while the program does not fit up to `ceiling`, and
+// whether it must end under a budget that keeps RE2's DFA from starting.
+struct Fitting {
+  std::string_view pattern;
+  std::int64_t budget;
+  std::int64_t ceiling;
+  bool simulate;
+  // The scan's figure with every copy counted: larger programs come later
+  // among attempts at one budget.
+  std::size_t size_hint;
+  std::unique_ptr<const RE2> re;
+
+  // One attempt at `budget`. False when done: fitted, failed otherwise, or
+  // too large at the ceiling.
+  bool Step() {
+    // A failed attempt keeps the parsed form: let it go first, so that
+    // attempts do not add up.
+    re.reset();
+    re = Compile(pattern, budget);
+    if (TooLarge(*re)) {
+      if (budget >= ceiling) return false;
+      budget *= 2;
+      return true;
+    }
+    if (re->ok() && simulate && SimulationBudget(*re) < budget) {
+      // Fits; once more under a budget that leaves the DFA no room, if the
+      // program fits that too (it nearly always does).
+      std::unique_ptr<const RE2> smaller = Compile(pattern, SimulationBudget(*re));
+      if (smaller->ok()) {
+        budget = SimulationBudget(*re);
+        re = std::move(smaller);
+      }
+    }
+    return false;
+  }
+
+  bool too_large() const { return re != nullptr && TooLarge(*re); }
+};
+
 // Slots handed out in the order asked, so that a stream of heavy compiles
 // cannot keep one waiting for ever.
 class SlotQueue {
@@ -32,9 +85,7 @@ class SlotQueue {
   void Acquire(int count) {
     std::unique_lock<std::mutex> lock(mu_);
     const std::uint64_t ticket = next_ticket_++;
-    ++waiting_;
     changed_.wait(lock, [&] { return ticket == serving_ && free_ >= count; });
-    --waiting_;
     ++serving_;
     free_ -= count;
     changed_.notify_all();  // the next in line may fit too
@@ -48,16 +99,10 @@ class SlotQueue {
     changed_.notify_all();
   }
 
-  int waiting() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return waiting_;
-  }
-
  private:
-  mutable std::mutex mu_;
+  std::mutex mu_;
   std::condition_variable changed_;
   int free_ = kHeavyCompileSlots;
-  int waiting_ = 0;
   std::uint64_t next_ticket_ = 0;
   std::uint64_t serving_ = 0;
 };
@@ -68,6 +113,127 @@ SlotQueue& HeavySlots() {
   return *slots;
 }
 
+// Threads of the process's own that compile for callers, so that the arenas
+// of a few threads, not of every caller, keep what compiles free. A caller
+// waits for its pattern's attempts, which run in the lane's order: either
+// smaller budgets first, and among attempts at one budget the smaller
+// programs (each attempt queued anew, so that patterns that turn out large
+// fall behind those that fit), or in the order asked, all of a pattern's
+// attempts in one go. Never destroyed: its threads outlive static
+// destruction.
+class CompileLane {
+ public:
+  CompileLane(int threads, bool smaller_budgets_first, bool take_heavy_slot)
+      : threads_(threads), by_budget_(smaller_budgets_first), heavy_slot_(take_heavy_slot) {}
+
+  // Runs `fitting` to its end on the lane. Rethrows what an attempt threw.
+  void Run(Fitting& fitting) {
+    Job job{&fitting};
+    std::unique_lock<std::mutex> lock(mu_);
+    StartThreads();
+    Queue(job);
+    job.done_cv.wait(lock, [&] { return job.done; });
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+  int waiting() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return waiting_;
+  }
+
+  int threads_used() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return threads_used_;
+  }
+
+ private:
+  struct Job {
+    Fitting* fitting;
+    std::condition_variable done_cv;
+    bool done = false;
+    std::exception_ptr error;
+  };
+  using Key = std::tuple<std::int64_t, std::size_t, std::uint64_t>;
+
+  void Queue(Job& job) {
+    const Fitting& f = *job.fitting;
+    queue_.emplace(by_budget_ ? Key{f.budget, f.size_hint, next_ticket_++} : Key{0, 0, next_ticket_++}, &job);
+    ++waiting_;
+    work_cv_.notify_one();
+  }
+
+  void StartThreads() {
+    while (started_ < threads_) {
+      std::thread(&CompileLane::Serve, this).detach();
+      ++started_;
+    }
+  }
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mu_);
+    bool compiled_here = false;
+    for (;;) {
+      work_cv_.wait(lock, [&] { return !queue_.empty(); });
+      Job& job = *queue_.begin()->second;
+      queue_.erase(queue_.begin());
+      if (!compiled_here) {
+        compiled_here = true;
+        ++threads_used_;
+      }
+      lock.unlock();
+      bool again = false;
+      try {
+        std::optional<HeavyCompileSlots> slot;
+        if (heavy_slot_) slot.emplace();
+        lock.lock();
+        --waiting_;
+        lock.unlock();
+        // The smaller budgets first: after each attempt the pattern queues
+        // anew; otherwise it keeps the thread until it is done.
+        do {
+          again = job.fitting->Step();
+        } while (again && !by_budget_);
+      } catch (...) {
+        job.error = std::current_exception();
+        again = false;
+      }
+      lock.lock();
+      if (again) {
+        try {
+          Queue(job);
+          continue;
+        } catch (...) {
+          job.error = std::current_exception();
+        }
+      }
+      job.done = true;
+      job.done_cv.notify_all();
+    }
+  }
+
+  const int threads_;
+  const bool by_budget_;
+  const bool heavy_slot_;
+  mutable std::mutex mu_;
+  std::condition_variable work_cv_;
+  std::map<Key, Job*> queue_;
+  std::uint64_t next_ticket_ = 0;
+  int started_ = 0;
+  // Queued, or taken but waiting for a heavy slot.
+  int waiting_ = 0;
+  int threads_used_ = 0;
+};
+
+CompileLane& ModestLane() {
+  static CompileLane* lane = new CompileLane(kModestCompileThreads, true, false);
+  return *lane;
+}
+
+CompileLane& HeavyLane() {
+  static CompileLane* lane = new CompileLane(kHeavyCompileSlots, false, true);
+  return *lane;
+}
+
 }  // namespace
 
 HeavyCompileSlots::HeavyCompileSlots(int count) : count_(std::min(count, kHeavyCompileSlots)) {
@@ -76,7 +242,9 @@ HeavyCompileSlots::HeavyCompileSlots(int count) : count_(std::min(count, kHeavyC
 
 HeavyCompileSlots::~HeavyCompileSlots() { HeavySlots().Release(count_); }
 
-int HeavyCompileSlots::waiting() { return HeavySlots().waiting(); }
+int HeavyCompileSlots::waiting() { return HeavyLane().waiting(); }
+
+CompileLaneThreads CompileLaneThreadsUsed() { return {ModestLane().threads_used(), HeavyLane().threads_used()}; }
 
 Pattern::~Pattern() {
   if (account_ != nullptr) account_->fetch_sub(charge_);
@@ -105,27 +273,37 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
   // smallest budget that fits, its reverse program either does not fit a
   // third of it or gets a DFA too small to start, and the search goes to
   // the simulation, which the position limit bounds.
-  const bool large_dfa = weight.unicode_classes > 0 && !weight.end_anchor;
-  std::int64_t budget = large_dfa ? kPatternMemory : kSmallPatternMemory;
-  std::unique_ptr<const RE2> re = Compile(pattern, budget);
-  if (re->error_code() == RE2::ErrorPatternTooLarge && budget < kMaxPatternMemory) {
-    // A failed attempt keeps the parsed form: let it go before waiting and
-    // before each larger attempt, so that attempts do not add up.
-    re.reset();
-    const HeavyCompileSlots slot;
-    do {
-      budget *= 2;
-      re.reset();
-      re = Compile(pattern, budget);
-    } while (re->error_code() == RE2::ErrorPatternTooLarge && budget < kMaxPatternMemory);
+  const bool simulate = weight.cost() > kMaxDFAFigure;
+  const bool large_dfa = weight.unicode_classes > 0 && !weight.end_anchor && !simulate;
+  // The first attempt runs here, at the smallest budget, which peaks low
+  // whether it fits or not. A program that fits it is small: compiling it
+  // again under the larger budget of Unicode classes peaks low too.
+  Fitting fitting{pattern, kSmallPatternMemory, kSmallPatternMemory, simulate, weight.positions, nullptr};
+  fitting.Step();
+  if (large_dfa && !fitting.too_large()) {
+    fitting.budget = kPatternMemory;
+    fitting.Step();
   }
+  if (fitting.too_large()) {
+    fitting.re.reset();
+    fitting.budget = large_dfa ? kPatternMemory : 2 * kSmallPatternMemory;
+    fitting.ceiling = kModestCompileMemory;
+    ModestLane().Run(fitting);
+    if (fitting.too_large() && kModestCompileMemory < kMaxPatternMemory) {
+      fitting.re.reset();
+      fitting.budget = 2 * kModestCompileMemory;
+      fitting.ceiling = kMaxPatternMemory;
+      HeavyLane().Run(fitting);
+    }
+  }
+  std::unique_ptr<const RE2> re = std::move(fitting.re);
   // A failed RE2 still holds the parsed form: keep its error only, cut once
   // here, as it may quote the whole pattern.
   if (!re->ok()) return std::make_shared<Pattern>(pattern, QuoteText(re->error()), Pattern::RefusedBy::kRE2);
   if (!positions_error.empty()) {
     return std::make_shared<Pattern>(pattern, std::move(positions_error), Pattern::RefusedBy::kScan);
   }
-  return std::make_shared<Pattern>(pattern, std::move(re), budget, weight.unicode_classes);
+  return std::make_shared<Pattern>(pattern, std::move(re), fitting.budget, weight.unicode_classes);
 }
 
 std::size_t WorstCaseBytes(const Pattern& compiled) {
@@ -143,9 +321,11 @@ std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
       if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
-      auto [it, fresh] = in_flight_.try_emplace(pattern);
-      if (fresh) {
-        it->second = std::make_shared<Flight>();
+      const auto it = in_flight_.find(pattern);
+      if (it == in_flight_.end()) {
+        // Made before it goes into the map: a failure leaves nothing behind.
+        auto flight = std::make_shared<Flight>();
+        in_flight_.emplace(pattern, std::move(flight));
         break;
       }
       // Another thread compiles it: its answer rather than a second compile.

@@ -14,11 +14,19 @@
 //    at the end) at kSmallPatternMemory; the budget doubles while the
 //    program does not fit, up to RE2's own default, kMaxPatternMemory. A
 //    program over that fails with RE2's error ("pattern too large - compile
-//    failed").
-//  - While compiling: a compile under the larger budgets peaks at several
-//    times its budget, so those run kHeavyCompileSlots at a time across the
-//    process; the others wait holding nothing but their text. Threads that
-//    ask a cache for one new pattern at once wait for one compile of it.
+//    failed"). A pattern whose figure is over kMaxDFAFigure gets a budget
+//    too small for RE2's DFA to start: building a DFA state costs several
+//    times what the simulation pays per byte, so on many distinct short
+//    values such a pattern would cost more than its figure bounds.
+//  - While compiling: an attempt peaks at several times its budget, and
+//    what it frees stays in the allocator arena of the thread that ran it.
+//    So only attempts at kSmallPatternMemory run on the caller's thread;
+//    larger ones run on a few threads of the process's own, attempts up to
+//    kModestCompileMemory on one lane and larger ones on another, so that
+//    what compiles hold and leave behind does not grow with the number of
+//    threads, and a modest pattern never waits behind a heavy one. Threads
+//    that ask a cache for one new pattern at once wait for one compile of
+//    it.
 //  - While kept: every pattern the cache keeps is charged against one budget
 //    at the most it can hold (text, parsed form, RE2's budget), until the
 //    last holder (the map or a running evaluation) lets go. Threads' slots
@@ -51,18 +59,26 @@ inline constexpr std::int64_t kPatternMemory = std::int64_t{1} << 20;
 inline constexpr std::int64_t kSmallPatternMemory = std::int64_t{256} << 10;
 inline constexpr std::int64_t kMaxPatternMemory = std::int64_t{8} << 20;
 
-// How many compiles may run under the budgets beyond the starting one at
-// once, process-wide. One peaks at up to about 80 MiB for the largest
-// programs (RE2's compiler holds several copies of what it builds) and takes
-// up to 0.6 s: two bound what they take together near 160 MiB whatever the
-// number of threads, while one slow compile does not hold up every other
-// heavy one. Attempts at the starting budget take no slot: each peaks at
-// about 2.5 MiB.
+// Patterns whose figure (PatternWeight::cost()) is over this search with
+// RE2's simulation only. A DFA that meets a new state at every byte, as on
+// distinct values that an attacker can store, pays several times what the
+// simulation pays for the same figure (bench/match_cost_benchmark); up to
+// this figure that stays within what the simulation costs at the limit,
+// and the DFA keeps ordinary patterns fast (a UUID is 36).
+inline constexpr std::size_t kMaxDFAFigure = 48;
+
+// Compile attempts at budgets over kSmallPatternMemory run on the process's
+// compile lanes: up to kModestCompileMemory on the modest lane, smaller
+// budgets first, beyond it on the heavy lane, in the order asked. An attempt
+// peaks at up to about 8 times its budget (70 MiB for the largest programs,
+// 0.3-0.6 s), and the lanes' threads reuse what their last compile freed.
+inline constexpr std::int64_t kModestCompileMemory = std::int64_t{2} << 20;
+inline constexpr int kModestCompileThreads = 2;
 inline constexpr int kHeavyCompileSlots = 2;
 
-// `count` of the kHeavyCompileSlots, held while alive; waits for them, in the
-// order asked. CompilePattern holds one for its retries under the larger
-// budgets. Tests hold them all to keep heavy compiles waiting.
+// `count` of the heavy lane's kHeavyCompileSlots, held while alive; waits
+// for them, in the order asked. The lane's threads hold one for each
+// compile; tests hold them all to keep heavy compiles waiting.
 class HeavyCompileSlots {
  public:
   explicit HeavyCompileSlots(int count = 1);
@@ -70,12 +86,20 @@ class HeavyCompileSlots {
   HeavyCompileSlots(const HeavyCompileSlots&) = delete;
   HeavyCompileSlots& operator=(const HeavyCompileSlots&) = delete;
 
-  // How many wait for slots now; for tests.
+  // How many heavy compiles wait for a slot or a thread now; for tests.
   static int waiting();
 
  private:
   const int count_;
 };
+
+// How many distinct threads have run attempts on each lane so far; for
+// tests.
+struct CompileLaneThreads {
+  int modest = 0;
+  int heavy = 0;
+};
+CompileLaneThreads CompileLaneThreadsUsed();
 
 // The budgets of the process-wide cache: what it keeps, and what threads may
 // hold beyond it while running evaluations hold all of it.
