@@ -46,8 +46,8 @@ struct Fitting {
   std::int64_t budget;
   std::int64_t ceiling;
   bool simulate;
-  // The scan's figure with every copy counted: larger programs come later
-  // among attempts at one budget.
+  // The scan's figure with every copy counted, which grows with the
+  // program: heavier patterns come later on the modest lane.
   std::size_t size_hint;
   std::unique_ptr<const RE2> re;
 
@@ -116,20 +116,25 @@ SlotQueue& HeavySlots() {
 // Threads of the process's own that compile for callers, so that the arenas
 // of a few threads, not of every caller, keep what compiles free. A caller
 // waits for its pattern's attempts, which run in the lane's order: either
-// smaller budgets first, and among attempts at one budget the smaller
-// programs (each attempt queued anew, so that patterns that turn out large
-// fall behind those that fit), or in the order asked, all of a pattern's
-// attempts in one go. Never destroyed: its threads outlive static
-// destruction.
+// the patterns the scan weighs lighter first, each attempt queued anew (so
+// that a light pattern's retries do not wait behind a heavy one's), or in
+// the order asked, all of a pattern's attempts in one go. Lighter first
+// ages: a pattern that came earlier is overtaken only by patterns lighter
+// by kAgingWeight for each that came between, so that a stream of light
+// ones cannot hold a heavy one for ever. Never destroyed: its threads
+// outlive static destruction.
 class CompileLane {
  public:
-  CompileLane(int threads, bool smaller_budgets_first, bool take_heavy_slot)
-      : threads_(threads), by_budget_(smaller_budgets_first), heavy_slot_(take_heavy_slot) {}
+  static constexpr std::size_t kAgingWeight = 64;
+
+  CompileLane(int threads, bool lighter_first, bool take_heavy_slot)
+      : threads_(threads), lighter_first_(lighter_first), heavy_slot_(take_heavy_slot) {}
 
   // Runs `fitting` to its end on the lane. Rethrows what an attempt threw.
   void Run(Fitting& fitting) {
     Job job{&fitting};
     std::unique_lock<std::mutex> lock(mu_);
+    job.order = fitting.size_hint + kAgingWeight * next_arrival_++;
     StartThreads();
     Queue(job);
     job.done_cv.wait(lock, [&] { return job.done; });
@@ -149,15 +154,16 @@ class CompileLane {
  private:
   struct Job {
     Fitting* fitting;
+    std::uint64_t order = 0;  // lighter first, aged by arrival
     std::condition_variable done_cv;
     bool done = false;
     std::exception_ptr error;
   };
-  using Key = std::tuple<std::int64_t, std::size_t, std::uint64_t>;
+  using Key = std::tuple<std::uint64_t, std::int64_t, std::uint64_t>;
 
   void Queue(Job& job) {
-    const Fitting& f = *job.fitting;
-    queue_.emplace(by_budget_ ? Key{f.budget, f.size_hint, next_ticket_++} : Key{0, 0, next_ticket_++}, &job);
+    queue_.emplace(lighter_first_ ? Key{job.order, job.fitting->budget, next_ticket_++} : Key{0, 0, next_ticket_++},
+                   &job);
     ++waiting_;
     work_cv_.notify_one();
   }
@@ -188,11 +194,11 @@ class CompileLane {
         lock.lock();
         --waiting_;
         lock.unlock();
-        // The smaller budgets first: after each attempt the pattern queues
+        // Lighter patterns first: after each attempt the pattern queues
         // anew; otherwise it keeps the thread until it is done.
         do {
           again = job.fitting->Step();
-        } while (again && !by_budget_);
+        } while (again && !lighter_first_);
       } catch (...) {
         job.error = std::current_exception();
         again = false;
@@ -212,12 +218,13 @@ class CompileLane {
   }
 
   const int threads_;
-  const bool by_budget_;
+  const bool lighter_first_;
   const bool heavy_slot_;
   mutable std::mutex mu_;
   std::condition_variable work_cv_;
   std::map<Key, Job*> queue_;
   std::uint64_t next_ticket_ = 0;
+  std::uint64_t next_arrival_ = 0;
   int started_ = 0;
   // Queued, or taken but waiting for a heavy slot.
   int waiting_ = 0;

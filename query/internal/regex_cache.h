@@ -68,8 +68,8 @@ inline constexpr std::int64_t kMaxPatternMemory = std::int64_t{8} << 20;
 inline constexpr std::size_t kMaxDFAFigure = 48;
 
 // Compile attempts at budgets over kSmallPatternMemory run on the process's
-// compile lanes: up to kModestCompileMemory on the modest lane, smaller
-// budgets first, beyond it on the heavy lane, in the order asked. An attempt
+// compile lanes: up to kModestCompileMemory on the modest lane, patterns the
+// scan weighs lighter first, beyond it on the heavy lane, in the order asked. An attempt
 // peaks at up to about 8 times its budget (70 MiB for the largest programs,
 // 0.3-0.6 s), and the lanes' threads reuse what their last compile freed.
 inline constexpr std::int64_t kModestCompileMemory = std::int64_t{2} << 20;
