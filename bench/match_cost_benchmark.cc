@@ -160,11 +160,12 @@ void BM_DistinctValuesCost(benchmark::State& state) {
   for (const std::string& value : values) bytes += value.size();
   for (auto _ : state) {
     for (const std::string& value : values) {
-      benchmark::DoNotOptimize(pattern->ok() && pattern->re().Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0));
+      benchmark::DoNotOptimize(pattern->ok() &&
+                               pattern->re().Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0));
     }
   }
-  state.counters["per_byte"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate |
-                                                                               benchmark::Counter::kInvert);
+  state.counters["per_byte"] = benchmark::Counter(
+      static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["budget_KiB"] = pattern->ok() ? static_cast<double>(pattern->budget()) / 1024 : 0;
 }
 BENCHMARK(BM_DistinctValuesCost)

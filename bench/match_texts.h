@@ -90,7 +90,9 @@ inline std::string MakeMatchText(MatchText kind, std::size_t bytes, std::uint32_
 // new states in every one of them.
 inline std::vector<std::string> MakeMatchValues(MatchText kind, std::size_t bytes, int count) {
   std::vector<std::string> values;
-  for (int i = 0; i < count; ++i) values.push_back(MakeMatchText(kind, bytes, 12345 + 7919 * static_cast<std::uint32_t>(i)));
+  for (int i = 0; i < count; ++i) {
+    values.push_back(MakeMatchText(kind, bytes, 12345 + 7919 * static_cast<std::uint32_t>(i)));
+  }
   return values;
 }
 

@@ -189,7 +189,9 @@ int Search(int count, std::size_t bytes, unsigned seed) {
       double best = 1e9;
       for (int run = 0; run < 2; ++run) {
         const double start = ThreadSeconds();
-        for (const std::string& value : values) compiled->re().Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0);
+        for (const std::string& value : values) {
+          compiled->re().Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0);
+        }
         best = std::min(best, ThreadSeconds() - start);
       }
       const double ns_per_byte = best * 1e9 / static_cast<double>(values.size() * bytes);

@@ -20,8 +20,10 @@
 //    values such a pattern would cost more than its figure bounds.
 //  - While compiling: an attempt peaks at several times its budget, and
 //    what it frees stays in the allocator arena of the thread that ran it.
-//    So only attempts at kSmallPatternMemory run on the caller's thread;
-//    larger ones run on a few threads of the process's own, attempts up to
+//    So only attempts at kSmallPatternMemory run on the caller's thread
+//    (and the compile of a program that fitted it again under the larger
+//    budget of Unicode classes, which peaks as low); larger ones run on a
+//    few threads of the process's own, attempts up to
 //    kModestCompileMemory on one lane and larger ones on another, so that
 //    what compiles hold and leave behind does not grow with the number of
 //    threads, and a modest pattern never waits behind a heavy one. Threads
@@ -69,9 +71,10 @@ inline constexpr std::size_t kMaxDFAFigure = 48;
 
 // Compile attempts at budgets over kSmallPatternMemory run on the process's
 // compile lanes: up to kModestCompileMemory on the modest lane, patterns the
-// scan weighs lighter first, beyond it on the heavy lane, in the order asked. An attempt
-// peaks at up to about 8 times its budget (70 MiB for the largest programs,
-// 0.3-0.6 s), and the lanes' threads reuse what their last compile freed.
+// scan weighs lighter first, beyond it on the heavy lane, in the order
+// asked. An attempt peaks at up to about 8 times its budget (70 MiB for the
+// largest programs, 0.3-0.6 s), and the lanes' threads reuse what their
+// last compile freed.
 inline constexpr std::int64_t kModestCompileMemory = std::int64_t{2} << 20;
 inline constexpr int kModestCompileThreads = 2;
 inline constexpr int kHeavyCompileSlots = 2;
