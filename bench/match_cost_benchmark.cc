@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -199,15 +198,6 @@ BENCHMARK_CAPTURE(BM_MatchCost, RobotName, std::string("(?i)^robot-[a-z0-9_-]{1,
 BENCHMARK_CAPTURE(BM_MatchCost, LettersThenX, std::string("\\pL+x"), Text::kCJK)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchCost, BlueOrRed, std::string("blue|red"), Text::kAscii)->Unit(benchmark::kMillisecond);
 
-std::size_t ResidentNow() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) << 10;
-  }
-  return 0;
-}
-
 // 64 threads compile a heavy pattern each at once, as requests that each
 // bring a new one do, with the default allocator (run each case in a process
 // of its own: glibc's arenas keep what earlier cases freed):
@@ -244,7 +234,7 @@ void BM_CompilesInFlight(benchmark::State& state) {
     ++round;
     std::atomic<int> ready{0};
     const bench::PeakResident resident;
-    const std::size_t before = ResidentNow();
+    const std::size_t before = bench::ResidentNow();
     const double cpu_before = ProcessCpuSeconds();
     state.ResumeTiming();
     {
@@ -271,7 +261,7 @@ void BM_CompilesInFlight(benchmark::State& state) {
     }
     cpu_seconds += ProcessCpuSeconds() - cpu_before;
     peak = std::max(peak, resident.grown());
-    const std::size_t now = ResidentNow();
+    const std::size_t now = bench::ResidentNow();
     after = std::max(after, now > before ? now - before : 0);
   }
   state.counters["cpu_s"] = benchmark::Counter(cpu_seconds, benchmark::Counter::kAvgIterations);

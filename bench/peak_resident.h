@@ -12,6 +12,16 @@
 
 namespace brovin::bench {
 
+// A memory figure of /proc/self/status ("VmRSS:"), in bytes.
+inline std::size_t StatusBytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(key.size())) << 10;
+  }
+  return 0;
+}
+
 // The growth of resident memory's peak since construction, from the
 // kernel's high-water mark, which construction resets after giving freed
 // memory back.
@@ -28,16 +38,12 @@ class PeakResident {
   }
 
  private:
-  static std::size_t HighWater() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) << 10;
-    }
-    return 0;
-  }
+  static std::size_t HighWater() { return StatusBytes("VmHWM:"); }
   std::size_t base_;
 };
+
+// The process's resident memory now.
+inline std::size_t ResidentNow() { return StatusBytes("VmRSS:"); }
 
 }  // namespace brovin::bench
 

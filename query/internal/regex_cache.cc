@@ -63,12 +63,13 @@ struct Fitting {
       budget *= 2;
       return true;
     }
-    if (re->ok() && simulate && SimulationBudget(*re) < budget) {
-      // Fits; once more under a budget that leaves the DFA no room, if the
-      // program fits that too (it nearly always does).
-      std::unique_ptr<const RE2> smaller = Compile(pattern, SimulationBudget(*re));
+    if (!re->ok() || !simulate) return false;
+    // Fits; once more under a budget that leaves the DFA no room, if the
+    // program fits that too (it nearly always does).
+    if (const std::int64_t smaller_budget = SimulationBudget(*re); smaller_budget < budget) {
+      std::unique_ptr<const RE2> smaller = Compile(pattern, smaller_budget);
       if (smaller->ok()) {
-        budget = SimulationBudget(*re);
+        budget = smaller_budget;
         re = std::move(smaller);
       }
     }
