@@ -2,6 +2,9 @@
 // compiled-pattern cache.
 
 #include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -682,27 +685,57 @@ TEST(RegexCacheTest, ModestPatternsDoNotWaitBehindHeavyCompiles) {
   EXPECT_LE(used.modest, kModestCompileThreads);
 }
 
+// Whether RE2's DFA answers a search of `text`: once a first search has
+// built its states, a DFA search allocates nothing, where the simulation and
+// RE2's bit-state search allocate their work space on every search. (Texts
+// of up to 16 bytes of anchored patterns skip the DFA: keep those out.)
+bool DFAAnswers(const RE2& re, const std::string& text) {
+  const bool first = re.Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+  const long before = bench::AllocationCount();
+  const bool again = re.Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+  EXPECT_EQ(first, again) << re.pattern();
+  return bench::AllocationCount() == before;
+}
+
 // A pattern with a figure over kMaxDFAFigure gets a budget in which RE2's
 // DFA cannot start (under 72 bytes per instruction, see regex_cache.cc), so
-// that every search runs the simulation, which its figure bounds; patterns
-// up to it keep their starting budget and their DFA. Answers are the same.
+// that every search runs the simulation, which its figure bounds. Patterns
+// up to it keep their DFA where their budget has room for its states, which
+// programs of more than about 2,000 instructions (two \\pL make 2,400) have
+// not under 1 MiB. Answers are the same either way.
 TEST(RegexCacheTest, HighFiguresGetABudgetWithoutRoomForTheDFA) {
+  // The check itself: RE2's own budget starts the DFA, a tiny one does not.
+  {
+    const RE2 defaults("pump-[0-9]+x");
+    EXPECT_TRUE(DFAAnswers(defaults, "a pump-12x"));
+    RE2::Options options;
+    options.set_log_errors(false);
+    options.set_max_mem(72 * defaults.ProgramSize() - 1);
+    const RE2 tiny("pump-[0-9]+x", options);
+    ASSERT_TRUE(tiny.ok());
+    EXPECT_FALSE(DFAAnswers(tiny, "a pump-12x"));
+  }
   struct Case {
     std::string pattern;
     std::string match;
     std::string miss;
-    bool simulated;
+    bool simulated;  // figure over kMaxDFAFigure
+    bool dfa;
   };
   const Case cases[] = {
-      {"a[ab]{60}z", "x" + std::string(61, 'a') + "z", std::string(80, 'a'), true},
-      {"}" + bench::EveryOtherByteClass(true, 0) + "{11}z", "}" + std::string(11, '{') + "z", "}{z", true},
-      {"\\pL{12}z", "\xc3\xa9" + Repeat("b", 11) + "z", Repeat("\xc3\xa9", 11) + "z", true},
-      {".{39}z", std::string(39, '.') + "z", std::string(38, '.') + "z", true},
-      {"[a-z0-9-]{1,63}\\.example\\.com$", "dock-7.example.com", "dock-7.example.org", true},
+      {"a[ab]{60}z", "x" + std::string(61, 'a') + "z", std::string(80, 'a'), true, false},
+      {"}" + bench::EveryOtherByteClass(true, 0) + "{11}z", "}" + std::string(11, '{') + "z", "}{z", true, false},
+      {"\\pL{12}z", "\xc3\xa9" + Repeat("b", 11) + "z", Repeat("\xc3\xa9", 11) + "z", true, false},
+      {".{39}z", std::string(39, '.') + "z", std::string(38, '.') + "z", true, false},
+      {"[a-z0-9-]{1,63}\\.example\\.com$", "dock-7.example.com", "dock-7.example.org", true, false},
       {"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}",
-       "id 123e4567-e89b-12d3-a456-426614174000", "123e4567-e89b-12d3-a456-42661417400", false},
-      {"\\pL{4}", "dock", "do-ck", false},
-      {"pump-[0-9]+x", "a pump-12x", "pump-x", false},
+       "id 123e4567-e89b-12d3-a456-426614174000", "123e4567-e89b-12d3-a456-42661417400", false, true},
+      {"(?i)^robot-[a-z0-9_-]{1,32}$", "Robot-dock_7-east", "robot-dock 7-east", false, true},
+      {"pump-[0-9]+x", "a pump-12x", "pump-x", false, true},
+      // One Unicode class fits its DFA under 1 MiB; four (4,800
+      // instructions) leave no room for its states, though the figure is 48.
+      {"\\pL+x", "dockx", "dock-x", false, true},
+      {"\\pL{4}", "dock", "do-ck", false, false},
   };
   for (const Case& c : cases) {
     std::shared_ptr<const Pattern> compiled = CompilePattern(c.pattern);
@@ -713,8 +746,9 @@ TEST(RegexCacheTest, HighFiguresGetABudgetWithoutRoomForTheDFA) {
       EXPECT_LT(compiled->budget(), 72 * instructions) << c.pattern;
     } else {
       EXPECT_GE(compiled->budget(), kSmallPatternMemory) << c.pattern;
-      EXPECT_GE(compiled->budget(), 72 * instructions) << c.pattern;
     }
+    EXPECT_EQ(DFAAnswers(compiled->re(), c.match), c.dfa) << c.pattern;
+    EXPECT_EQ(DFAAnswers(compiled->re(), c.miss), c.dfa) << c.pattern;
     for (int round = 0; round < 2; ++round) {
       EXPECT_TRUE(compiled->re().Match(c.match, 0, c.match.size(), RE2::UNANCHORED, nullptr, 0)) << c.pattern;
       EXPECT_FALSE(compiled->re().Match(c.miss, 0, c.miss.size(), RE2::UNANCHORED, nullptr, 0)) << c.pattern;
@@ -732,6 +766,174 @@ TEST(RegexCacheTest, AFlightThatCannotBeMadeLeavesNothingBehind) {
   ASSERT_TRUE(answered->ok());
   EXPECT_TRUE(RE2::FullMatch("dock-7", answered->re()));
   EXPECT_EQ(cache.compiles(), 1u);
+}
+
+// Runs `body` in a child forked from this process and returns what it
+// reports: empty when all went well. A child that has not answered within
+// `limit` (it hangs) is killed and reported.
+std::string InForkedChild(const std::function<std::string()>& body, std::chrono::seconds limit) {
+  int report[2];
+  if (pipe(report) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    close(report[0]);
+    std::string failure;
+    try {
+      failure = body();
+    } catch (const std::exception& e) {
+      failure = std::string("threw: ") + e.what();
+    }
+    failure += '\n';  // the end of the report
+    (void)!write(report[1], failure.data(), failure.size());
+    _exit(0);
+  }
+  close(report[1]);
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (got.empty() || got.back() != '\n') {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{report[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+      kill(child, SIGKILL);
+      got = "the child hung";
+      break;
+    }
+    char buffer[512];
+    const ssize_t n = read(report[0], buffer, sizeof buffer);
+    if (n <= 0) {
+      got = "the child died";
+      break;
+    }
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  if (!got.empty() && got.back() == '\n') got.pop_back();
+  return got;
+}
+
+// What `pattern` from `cache` fails, or empty: compiled, with a budget
+// from `least` (exclusive) to `most`, and matching `text`.
+std::string Answered(RegexCache& cache, const std::string& pattern, std::int64_t least, std::int64_t most,
+                     const std::string& text) {
+  const std::shared_ptr<const Pattern> got = cache.Get(pattern);
+  if (!got->ok()) return pattern + ": " + got->error();
+  if (got->budget() <= least || got->budget() > most) {
+    return pattern + ": budget " + std::to_string(got->budget());
+  }
+  if (!RE2::PartialMatch(text, got->re())) return pattern + ": no match in " + text;
+  return "";
+}
+
+std::string Modest(const std::string& tail) { return "^[\\pL\\pN_-]{3,32}" + tail + "$"; }
+std::string Heavy(const std::string& tail) { return "^\\pL{130}" + tail; }  // 4 MiB
+const std::string kHeavyText = Repeat("\xc3\xa9", 130);
+
+// A child forked after the compile lanes started, while another thread's
+// compile waits on the heavy lane, compiles its own patterns, and that one
+// again rather than wait for a flight that never lands there.
+TEST(RegexCacheTest, AForkedChildCompilesAfresh) {
+  RegexCache cache(4 * kMaxPatternMemory);
+  ASSERT_EQ(Answered(cache, Modest("1"), kSmallPatternMemory, kModestCompileMemory, "dock-71"), "");
+  ASSERT_EQ(Answered(cache, Heavy("1"), kModestCompileMemory, kMaxPatternMemory, kHeavyText + "1"), "");
+  std::shared_ptr<const Pattern> in_parent;
+  std::thread compiling;
+  {
+    const HeavyCompileSlots all(kHeavyCompileSlots);
+    compiling = std::thread([&] { in_parent = cache.Get(Heavy("2")); });
+    while (HeavyCompileSlots::waiting() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string failure = InForkedChild(
+        [&]() -> std::string {
+          for (const std::string& failed :
+               {Answered(cache, Modest("2"), kSmallPatternMemory, kModestCompileMemory, "dock-72"),
+                Answered(cache, Heavy("3"), kModestCompileMemory, kMaxPatternMemory, kHeavyText + "3"),
+                Answered(cache, Heavy("2"), kModestCompileMemory, kMaxPatternMemory, kHeavyText + "2"),
+                Answered(cache, Modest("1"), kSmallPatternMemory, kModestCompileMemory, "dock-71")}) {
+            if (!failed.empty()) return failed;
+          }
+          if (!ThreadCachedPattern(Modest("3"))->ok()) return "the shared cache failed";
+          if (cache.size() != 4) return "kept " + std::to_string(cache.size()) + " patterns";
+          return "";
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(failure, "");
+  }
+  compiling.join();
+  ASSERT_TRUE(in_parent->ok()) << in_parent->error();
+  EXPECT_GT(in_parent->budget(), kModestCompileMemory);
+}
+
+// Children forked while other threads keep asking the cache for new
+// patterns and evicting old ones find no lock held by those threads.
+TEST(RegexCacheTest, ForksWhileThreadsUseTheCacheLeaveNoLockHeld) {
+  RegexCache cache(64 << 10);  // a few patterns: every new one evicts
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; !stop.load(); ++i) cache.Get("^pump-" + std::to_string(t) + "-" + std::to_string(i) + "$");
+    });
+  }
+  for (int round = 0; round < 20; ++round) {
+    const std::string failure = InForkedChild(
+        [&]() -> std::string {
+          const std::string pattern = "^dock-" + std::to_string(round) + "$";
+          return cache.Get(pattern)->ok() && ThreadCachedPattern(pattern)->ok() ? "" : pattern + " failed";
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(failure, "") << "round " << round;
+    if (!failure.empty()) break;
+  }
+  stop.store(true);
+  for (std::thread& t : threads) t.join();
+}
+
+// With no thread to be started (the process at its thread limit), a lane
+// that has none lets the caller compile; one that has some serves with
+// those. Run in a child, whose lanes start afresh.
+TEST(RegexCacheTest, LanesThatCannotStartThreadsStillAnswer) {
+  const std::string failure = InForkedChild(
+      [&]() -> std::string {
+        RegexCache cache(4 * kMaxPatternMemory);
+        struct Step {
+          int starts;  // lane threads that may start before it
+          bool heavy;
+          CompileLaneThreads least;  // used after it
+          CompileLaneThreads most;
+        };
+        const Step steps[] = {
+            {0, false, {0, 0}, {0, 0}},  // no thread: on the caller's
+            {0, true, {0, 0}, {0, 0}},
+            {1, false, {1, 0}, {1, 0}},  // one modest thread
+            {0, true, {1, 0}, {1, 0}},   // the modest lane serves with it
+            {2, true, {1, 1}, {2, 1}},   // the modest lane's second, one heavy thread
+            {-1, true, {1, 1}, {2, 2}},  // all start again
+            {-1, false, {1, 1}, {2, 2}},
+        };
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+          const Step& step = steps[i];
+          LimitCompileThreadStartsForTesting(step.starts);
+          std::string tail = "-";
+          tail += std::to_string(i);
+          const std::string failed =
+              step.heavy ? Answered(cache, Heavy(tail), kModestCompileMemory, kMaxPatternMemory, kHeavyText + tail)
+                         : Answered(cache, Modest(tail), kSmallPatternMemory, kModestCompileMemory, "dock" + tail);
+          if (!failed.empty()) return "step " + std::to_string(i) + ": " + failed;
+          const CompileLaneThreads used = CompileLaneThreadsUsed();
+          if (used.modest < step.least.modest || used.modest > step.most.modest || used.heavy < step.least.heavy ||
+              used.heavy > step.most.heavy) {
+            return "step " + std::to_string(i) + ": " + std::to_string(used.modest) + " modest and " +
+                   std::to_string(used.heavy) + " heavy threads used";
+          }
+        }
+        // Through the filter's own path too.
+        LimitCompileThreadStartsForTesting(0);
+        if (!ThreadCachedPattern(Heavy("-shared"))->ok()) return "the shared cache failed";
+        return "";
+      },
+      std::chrono::seconds(60));
+  EXPECT_EQ(failure, "");
 }
 
 }  // namespace

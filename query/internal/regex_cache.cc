@@ -1,11 +1,13 @@
 #include "query/internal/regex_cache.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <map>
 #include <mutex>
-#include <optional>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -108,10 +110,35 @@ class SlotQueue {
   std::uint64_t serving_ = 0;
 };
 
-SlotQueue& HeavySlots() {
-  // Never destroyed: patterns may be compiled during static destruction.
-  static SlotQueue* slots = new SlotQueue;
-  return *slots;
+// One heavy slot, held for one compile.
+class HeavySlot {
+ public:
+  explicit HeavySlot(SlotQueue* slots) : slots_(slots) {
+    if (slots_ != nullptr) slots_->Acquire(1);
+  }
+  ~HeavySlot() {
+    if (slots_ != nullptr) slots_->Release(1);
+  }
+  HeavySlot(const HeavySlot&) = delete;
+  HeavySlot& operator=(const HeavySlot&) = delete;
+
+ private:
+  SlotQueue* const slots_;
+};
+
+// How many more lane threads may start; negative: no limit. For tests.
+std::atomic<int> thread_starts_allowed{-1};
+
+// Fails as starting a thread does at the process's thread limit, where a
+// test has limited the starts.
+void RefuseLimitedThreadStart() {
+  for (int allowed = thread_starts_allowed.load(); allowed >= 0;) {
+    if (allowed == 0) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                              "compile thread starts limited by a test");
+    }
+    if (thread_starts_allowed.compare_exchange_weak(allowed, allowed - 1)) return;
+  }
 }
 
 // Threads of the process's own that compile for callers, so that the arenas
@@ -128,15 +155,25 @@ class CompileLane {
  public:
   static constexpr std::size_t kAgingWeight = 64;
 
-  CompileLane(int threads, bool lighter_first, bool take_heavy_slot)
-      : threads_(threads), lighter_first_(lighter_first), heavy_slot_(take_heavy_slot) {}
+  // `slots`, when given, bounds how many of the lane's compiles run at once.
+  CompileLane(int threads, bool lighter_first, SlotQueue* slots)
+      : threads_(threads), lighter_first_(lighter_first), slots_(slots) {}
 
   // Runs `fitting` to its end on the lane. Rethrows what an attempt threw.
   void Run(Fitting& fitting) {
     Job job{&fitting};
     std::unique_lock<std::mutex> lock(mu_);
-    job.order = fitting.size_hint + kAgingWeight * next_arrival_++;
     StartThreads();
+    if (started_ == 0) {
+      // Better an answer outside the memory bound than none: the next
+      // compile tries again to start the lane.
+      lock.unlock();
+      const HeavySlot slot(slots_);
+      while (fitting.Step()) {
+      }
+      return;
+    }
+    job.order = fitting.size_hint + kAgingWeight * next_arrival_++;
     Queue(job);
     job.done_cv.wait(lock, [&] { return job.done; });
     if (job.error) std::rethrow_exception(job.error);
@@ -169,10 +206,17 @@ class CompileLane {
     work_cv_.notify_one();
   }
 
+  // Tops the lane up to its threads; those that cannot start now (the
+  // process is at its thread limit) are tried again on the next call. Under
+  // mu_.
   void StartThreads() {
-    while (started_ < threads_) {
-      std::thread(&CompileLane::Serve, this).detach();
-      ++started_;
+    try {
+      while (started_ < threads_) {
+        RefuseLimitedThreadStart();
+        std::thread(&CompileLane::Serve, this).detach();
+        ++started_;
+      }
+    } catch (const std::system_error&) {
     }
   }
 
@@ -190,8 +234,7 @@ class CompileLane {
       lock.unlock();
       bool again = false;
       try {
-        std::optional<HeavyCompileSlots> slot;
-        if (heavy_slot_) slot.emplace();
+        const HeavySlot slot(slots_);
         lock.lock();
         --waiting_;
         lock.unlock();
@@ -220,7 +263,7 @@ class CompileLane {
 
   const int threads_;
   const bool lighter_first_;
-  const bool heavy_slot_;
+  SlotQueue* const slots_;
   mutable std::mutex mu_;
   std::condition_variable work_cv_;
   std::map<Key, Job*> queue_;
@@ -232,27 +275,117 @@ class CompileLane {
   int threads_used_ = 0;
 };
 
-CompileLane& ModestLane() {
-  static CompileLane* lane = new CompileLane(kModestCompileThreads, true, false);
-  return *lane;
-}
+// Bumped in every forked child, so that a thread's pattern slots there let go
+// of what the parent had compiled.
+std::atomic<std::uint64_t> fork_generation{0};
 
-CompileLane& HeavyLane() {
-  static CompileLane* lane = new CompileLane(kHeavyCompileSlots, false, true);
-  return *lane;
+}  // namespace
+
+class CompileLanes {
+ public:
+  SlotQueue heavy_slots;
+  CompileLane modest{kModestCompileThreads, true, nullptr};
+  CompileLane heavy{kHeavyCompileSlots, false, &heavy_slots};
+};
+
+namespace {
+
+// The lanes of this process, made on first use. Neither a lock nor a guarded
+// static: a child forked while another thread made them must not wait for
+// that thread. A forked child drops its parent's lanes (their threads are
+// not there, and their locks may be held by threads that are not there
+// either) and makes its own.
+std::atomic<CompileLanes*> process_lanes{nullptr};
+
+CompileLanes& Lanes() {
+  CompileLanes* current = process_lanes.load(std::memory_order_acquire);
+  if (current != nullptr) return *current;
+  auto fresh = std::make_unique<CompileLanes>();
+  if (process_lanes.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+  return *current;
 }
 
 }  // namespace
 
-HeavyCompileSlots::HeavyCompileSlots(int count) : count_(std::min(count, kHeavyCompileSlots)) {
-  HeavySlots().Acquire(count_);
+// Every live cache, so that fork can reach them: before the fork the forking
+// thread takes every cache's lock, so that the child inherits each cache in
+// a consistent state and no lock held by a thread the child does not have.
+// The child then marks every cache to forget, on its first use there, what
+// the parent's threads compiled (one of them may have been searching a
+// pattern, holding RE2's locks inside it) or were compiling (their flights
+// never land in the child), and drops the parent's compile lanes. The work
+// is put off to the first use so that a child that execs at once pays
+// nothing.
+class CacheRegistry {
+ public:
+  static void Add(RegexCache* cache) {
+    std::lock_guard<std::mutex> lock(mu_);
+    cache->next_cache_ = first_;
+    if (first_ != nullptr) first_->previous_cache_ = cache;
+    first_ = cache;
+  }
+
+  static void Remove(RegexCache* cache) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (cache->previous_cache_ != nullptr) {
+      cache->previous_cache_->next_cache_ = cache->next_cache_;
+    } else {
+      first_ = cache->next_cache_;
+    }
+    if (cache->next_cache_ != nullptr) cache->next_cache_->previous_cache_ = cache->previous_cache_;
+  }
+
+  static void BeforeFork() {
+    mu_.lock();
+    for (RegexCache* cache = first_; cache != nullptr; cache = cache->next_cache_) cache->mu_.lock();
+  }
+
+  static void AfterForkInParent() {
+    for (RegexCache* cache = first_; cache != nullptr; cache = cache->next_cache_) cache->mu_.unlock();
+    mu_.unlock();
+  }
+
+  static void AfterForkInChild() {
+    fork_generation.fetch_add(1);
+    process_lanes.store(nullptr);  // left as they are: nothing in the child uses them
+    for (RegexCache* cache = first_; cache != nullptr; cache = cache->next_cache_) {
+      cache->forked_ = true;
+      cache->mu_.unlock();
+    }
+    mu_.unlock();
+  }
+
+ private:
+  // Constant-initialized, so usable by caches made during static
+  // initialization.
+  static std::mutex mu_;
+  static RegexCache* first_;
+};
+
+std::mutex CacheRegistry::mu_;
+RegexCache* CacheRegistry::first_ = nullptr;
+
+namespace {
+
+// At load, before any thread of this library's exists.
+[[maybe_unused]] const int fork_handlers = pthread_atfork(&CacheRegistry::BeforeFork, &CacheRegistry::AfterForkInParent,
+                                                          &CacheRegistry::AfterForkInChild);
+
+}  // namespace
+
+HeavyCompileSlots::HeavyCompileSlots(int count) : lanes_(&Lanes()), count_(std::min(count, kHeavyCompileSlots)) {
+  lanes_->heavy_slots.Acquire(count_);
 }
 
-HeavyCompileSlots::~HeavyCompileSlots() { HeavySlots().Release(count_); }
+HeavyCompileSlots::~HeavyCompileSlots() {
+  if (process_lanes.load() == lanes_) lanes_->heavy_slots.Release(count_);
+}
 
-int HeavyCompileSlots::waiting() { return HeavyLane().waiting(); }
+int HeavyCompileSlots::waiting() { return Lanes().heavy.waiting(); }
 
-CompileLaneThreads CompileLaneThreadsUsed() { return {ModestLane().threads_used(), HeavyLane().threads_used()}; }
+CompileLaneThreads CompileLaneThreadsUsed() { return {Lanes().modest.threads_used(), Lanes().heavy.threads_used()}; }
+
+void LimitCompileThreadStartsForTesting(int count) { thread_starts_allowed.store(count < 0 ? -1 : count); }
 
 Pattern::~Pattern() {
   if (account_ != nullptr) account_->fetch_sub(charge_);
@@ -296,12 +429,13 @@ std::shared_ptr<Pattern> CompilePattern(std::string_view pattern) {
     fitting.re.reset();
     fitting.budget = large_dfa ? kPatternMemory : 2 * kSmallPatternMemory;
     fitting.ceiling = kModestCompileMemory;
-    ModestLane().Run(fitting);
+    CompileLanes& lanes = Lanes();
+    lanes.modest.Run(fitting);
     if (fitting.too_large() && kModestCompileMemory < kMaxPatternMemory) {
       fitting.re.reset();
       fitting.budget = 2 * kModestCompileMemory;
       fitting.ceiling = kMaxPatternMemory;
-      HeavyLane().Run(fitting);
+      lanes.heavy.Run(fitting);
     }
   }
   std::unique_ptr<const RE2> re = std::move(fitting.re);
@@ -322,11 +456,31 @@ std::size_t WorstCaseBytes(const Pattern& compiled) {
   return own + sizeof(RE2) + compiled.text().size() + parsed + static_cast<std::size_t>(compiled.budget());
 }
 
+RegexCache::RegexCache(std::size_t max_bytes, std::size_t max_overflow_bytes)
+    : max_bytes_(max_bytes), max_overflow_bytes_(max_overflow_bytes) {
+  CacheRegistry::Add(this);
+}
+
+RegexCache::~RegexCache() { CacheRegistry::Remove(this); }
+
+void RegexCache::ForgetParentPatterns() {
+  // Patterns that the parent's threads held stay alive in the child, unused,
+  // charged against the parent's accounts, not the child's.
+  auto account = std::make_shared<std::atomic<std::size_t>>(0);
+  auto overflow_account = std::make_shared<std::atomic<std::size_t>>(0);
+  in_flight_.clear();
+  entries_.clear();
+  account_ = std::move(account);
+  overflow_account_ = std::move(overflow_account);
+  forked_ = false;
+}
+
 std::shared_ptr<const Pattern> RegexCache::Get(std::string_view pattern) {
   // Refused at once and never kept: nothing to look up or to wait for.
   if (pattern.size() > kMaxPatternBytes) return CompilePattern(pattern);
   {
     std::unique_lock<std::mutex> lock(mu_);
+    if (forked_) ForgetParentPatterns();
     for (;;) {
       if (auto it = entries_.find(pattern); it != entries_.end()) return it->second;
       const auto it = in_flight_.find(pattern);
@@ -411,10 +565,26 @@ std::size_t RegexCache::size() const {
   return entries_.size();
 }
 
+std::size_t RegexCache::charged_bytes() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return account_->load();
+}
+
+std::size_t RegexCache::overflow_bytes() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return overflow_account_->load();
+}
+
 RegexCache& RegexCache::Shared() {
   // Never destroyed: evaluation may run during static destruction elsewhere.
-  static RegexCache* cache = new RegexCache(kSharedCacheBytes, kSharedOverflowBytes);
-  return *cache;
+  // Not a guarded static: a child forked while another thread made it must
+  // not wait for that thread.
+  static std::atomic<RegexCache*> shared{nullptr};
+  RegexCache* current = shared.load(std::memory_order_acquire);
+  if (current != nullptr) return *current;
+  auto fresh = std::make_unique<RegexCache>(kSharedCacheBytes, kSharedOverflowBytes);
+  if (shared.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+  return *current;
 }
 
 PatternRef ThreadCachedPattern(std::string_view pattern) {
@@ -425,6 +595,12 @@ PatternRef ThreadCachedPattern(std::string_view pattern) {
   };
   thread_local Slot slots[kThreadPatterns];
   thread_local int next = 0;
+  // The patterns of a parent process are not to be used in a forked child.
+  thread_local std::uint64_t generation = 0;
+  if (const std::uint64_t now = fork_generation.load(std::memory_order_relaxed); now != generation) {
+    for (Slot& s : slots) s = Slot{};
+    generation = now;
+  }
   Slot* slot = nullptr;
   for (Slot& s : slots) {
     if (s.text == pattern) {

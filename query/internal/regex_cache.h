@@ -28,7 +28,13 @@
 //    what compiles hold and leave behind does not grow with the number of
 //    threads, and a modest pattern never waits behind a heavy one. Threads
 //    that ask a cache for one new pattern at once wait for one compile of
-//    it.
+//    it. A lane serves with the threads it could start; one that has none
+//    and cannot start one (the process is at its thread limit) lets the
+//    caller compile on its own thread, and tries again next time.
+//  - After fork: the child has none of the parent's other threads, so it
+//    forgets what they might still hold: every cache drops the parent's
+//    patterns and compiles in flight on its first use in the child, and the
+//    lanes start threads of their own there.
 //  - While kept: every pattern the cache keeps is charged against one budget
 //    at the most it can hold (text, parsed form, RE2's budget), until the
 //    last holder (the map or a running evaluation) lets go. Threads' slots
@@ -79,6 +85,9 @@ inline constexpr std::int64_t kModestCompileMemory = std::int64_t{2} << 20;
 inline constexpr int kModestCompileThreads = 2;
 inline constexpr int kHeavyCompileSlots = 2;
 
+// The compile lanes of this process; see regex_cache.cc.
+class CompileLanes;
+
 // `count` of the heavy lane's kHeavyCompileSlots, held while alive; waits
 // for them, in the order asked. The lane's threads hold one for each
 // compile; tests hold them all to keep heavy compiles waiting.
@@ -93,6 +102,9 @@ class HeavyCompileSlots {
   static int waiting();
 
  private:
+  // The slots of the lanes of the process that took them: a child forked
+  // meanwhile has lanes of its own and gives nothing back.
+  CompileLanes* const lanes_;
   const int count_;
 };
 
@@ -103,6 +115,11 @@ struct CompileLaneThreads {
   int heavy = 0;
 };
 CompileLaneThreads CompileLaneThreadsUsed();
+
+// For tests: lets the next `count` compile lane threads start and makes the
+// starts after them fail as they do at the process's thread limit; a
+// negative count lets every start go ahead again.
+void LimitCompileThreadStartsForTesting(int count);
 
 // The budgets of the process-wide cache: what it keeps, and what threads may
 // hold beyond it while running evaluations hold all of it.
@@ -188,8 +205,8 @@ std::size_t WorstCaseBytes(const Pattern& compiled);
 // Charged patterns may outlive the cache.
 class RegexCache {
  public:
-  explicit RegexCache(std::size_t max_bytes, std::size_t max_overflow_bytes = 0)
-      : max_bytes_(max_bytes), max_overflow_bytes_(max_overflow_bytes) {}
+  explicit RegexCache(std::size_t max_bytes, std::size_t max_overflow_bytes = 0);
+  ~RegexCache();
   RegexCache(const RegexCache&) = delete;
   RegexCache& operator=(const RegexCache&) = delete;
 
@@ -199,9 +216,9 @@ class RegexCache {
   std::size_t size() const;
   // The sum of WorstCaseBytes over the kept patterns still alive anywhere;
   // at most max_bytes.
-  std::size_t charged_bytes() const { return account_->load(); }
+  std::size_t charged_bytes() const;
   // The same over the patterns charged against max_overflow_bytes.
-  std::size_t overflow_bytes() const { return overflow_account_->load(); }
+  std::size_t overflow_bytes() const;
   // How many patterns this cache has compiled.
   std::size_t compiles() const { return compiles_.load(std::memory_order_relaxed); }
 
@@ -209,6 +226,9 @@ class RegexCache {
   static RegexCache& Shared();
 
  private:
+  // Finds the caches at fork; see regex_cache.cc.
+  friend class CacheRegistry;
+
   // A compile that other threads may wait for. Under mu_.
   struct Flight {
     std::condition_variable done_cv;
@@ -235,10 +255,15 @@ class RegexCache {
   static bool Charge(Pattern& compiled, const std::shared_ptr<std::atomic<std::size_t>>& account,
                      std::size_t limit, std::size_t bytes);
 
+  // In a forked child, on first use: lets go of what the parent's threads
+  // compiled or were compiling. Under mu_.
+  void ForgetParentPatterns();
+
   const std::size_t max_bytes_;
   const std::size_t max_overflow_bytes_;
-  const std::shared_ptr<std::atomic<std::size_t>> account_ = std::make_shared<std::atomic<std::size_t>>(0);
-  const std::shared_ptr<std::atomic<std::size_t>> overflow_account_ = std::make_shared<std::atomic<std::size_t>>(0);
+  // Replaced in a forked child; under mu_ there.
+  std::shared_ptr<std::atomic<std::size_t>> account_ = std::make_shared<std::atomic<std::size_t>>(0);
+  std::shared_ptr<std::atomic<std::size_t>> overflow_account_ = std::make_shared<std::atomic<std::size_t>>(0);
   std::atomic<std::size_t> compiles_{0};
   mutable std::mutex mu_;
   // Keyed by the pattern's own text.
@@ -246,6 +271,11 @@ class RegexCache {
   // Patterns being compiled, keyed by the text the compiling thread asked
   // with, which outlives the entry.
   std::unordered_map<std::string_view, std::shared_ptr<Flight>, Hash, std::equal_to<>> in_flight_;
+  // Set in a forked child until its first use. Under mu_.
+  bool forked_ = false;
+  // The list of live caches, under the registry's lock.
+  RegexCache* previous_cache_ = nullptr;
+  RegexCache* next_cache_ = nullptr;
 };
 
 // A compiled pattern held for one evaluation.
