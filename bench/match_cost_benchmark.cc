@@ -3,14 +3,20 @@
 // filter is evaluated again and again against one message whose field holds
 // the text (64 KiB unless the case says otherwise), and, as a list request
 // meets stored values, the pattern is run over many distinct values
-// (BM_DistinctValuesCost). "per_byte" is the figure to read; a refused
-// pattern costs its refusal. BM_CompilesInFlight measures what many threads
-// compiling at once take in memory.
+// (BM_DistinctValuesCost), and ordinary patterns over many distinct resource
+// names, next to RE2's default options (BM_ResourceNameCost). "per_byte" is
+// the number to read, "figure" the pattern's figure (pattern_weight.h); a
+// refused pattern costs its refusal. BM_OneLargeCompile
+// measures what one compile takes, BM_CompilesInFlight what many threads
+// compiling at once take in memory, BM_NewModestPatternWait how long a new
+// modest pattern waits for the compile lanes.
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -21,10 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_report.h"
+#include "bench/dfa_probe.h"
 #include "bench/match_texts.h"
 #include "bench/peak_resident.h"
 #include "filtertest/subject.pb.h"
 #include "query/filter_eval.h"
+#include "query/internal/pattern_weight.h"
 #include "query/internal/regex_cache.h"
 
 namespace brovin::query {
@@ -60,6 +68,7 @@ void BM_MatchCost(benchmark::State& state, std::string pattern, Text kind, std::
     benchmark::DoNotOptimize(pass);
   }
   bench::ReportAllocations(state, before);
+  state.counters["figure"] = static_cast<double>(filter_internal::WeighPattern(pattern).cost());
   // Seconds per byte, which the report shows as a time ("1.2us").
   state.counters["per_byte"] = benchmark::Counter(static_cast<double>(subject.name().size()),
                                                   benchmark::Counter::kIsIterationInvariantRate |
@@ -166,11 +175,78 @@ void BM_DistinctValuesCost(benchmark::State& state) {
   state.counters["per_byte"] = benchmark::Counter(
       static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["budget_KiB"] = pattern->ok() ? static_cast<double>(pattern->budget()) / 1024 : 0;
+  state.counters["figure"] = static_cast<double>(filter_internal::WeighPattern(shape.pattern).cost());
 }
 BENCHMARK(BM_DistinctValuesCost)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kDistinctShapes) - 1, 1), {512}, {2000}})
     ->ArgsProduct({{0, 5, 8, 11}, {64}, {16000}})
     ->ArgsProduct({{0, 5, 8, 11}, {128 << 10}, {8}})
+    ->Unit(benchmark::kMillisecond);
+
+// Ordinary patterns on 20,000 distinct resource names (about 1 MB), compiled
+// as filters compile them (engine 0) and with RE2's default options (engine
+// 1), on names of ASCII words (labels 0) or of CJK ideographs (labels 1):
+// what the budgets cost a pattern whose figure is over kMaxDFAFigure, or
+// whose program leaves its DFA no room, and what its anchored form costs
+// (names start with "projects/": an anchored search stops within the first
+// bytes). No name matches the unanchored ones, so their searches read every
+// byte. "figure" is the scan's, "dfa" 1 where RE2's DFA serves the searches,
+// "instructions" the size of RE2's program.
+struct OrdinaryShape {
+  const char* name;
+  const char* pattern;
+};
+const OrdinaryShape kOrdinaryShapes[] = {
+    {"ErrorWordsFolded", "(?i)error|warning|fatal|critical|timeout"},                 // 64
+    {"ErrorWordsFoldedAnchored", "(?i)^(?:error|warning|fatal|critical|timeout)"},    // 11
+    {"ErrorWords", "error|warning|fatal|critical|timeout"},                           // 32
+    {"LetterPair", "\\pL+\\s\\pL+"},                                                  // 49
+    {"LetterPairAnchored", "^\\pL+\\s\\pL+"},                                         // 49
+    {"ExampleHost", "[a-z0-9-]{1,63}\\.example\\.com"},                               // 137
+    {"ExampleHostAnchored", "^[a-z0-9-]{1,63}\\.example\\.com$"},                     // 15
+    // Two or more Unicode classes: no room for the DFA's states under 1 MiB.
+    {"Letters3Tilde", "\\pL{3}~"},                                                    // 37
+    {"NonLetters3Tilde", "\\PL{3}~"},                                                 // 37
+    {"LettersThenX", "\\pL+x"},                                                       // 25
+    {"Uuid", "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"},        // 36
+    {"LetterSpaceLetter", "\\pL\\s\\pL"},                                             // 25
+    // 43,000 instructions: no DFA even under RE2's default budget.
+    {"ValidName", "^[\\pL\\pN_-]{3,32}$"},                                           // 49
+};
+void BM_ResourceNameCost(benchmark::State& state) {
+  const OrdinaryShape& shape = kOrdinaryShapes[state.range(0)];
+  const bool defaults = state.range(1) != 0;
+  const bool cjk = state.range(2) != 0;
+  state.SetLabel(std::string(shape.name) + (defaults ? " re2-defaults" : " filter") + (cjk ? " cjk" : ""));
+  static const std::vector<std::string> kNames[2] = {bench::MakeResourceNames(20000, false),
+                                                     bench::MakeResourceNames(20000, true)};
+  const std::vector<std::string>& values = kNames[cjk ? 1 : 0];
+  const std::shared_ptr<const filter_internal::Pattern> compiled = filter_internal::CompilePattern(shape.pattern);
+  RE2::Options options;
+  options.set_log_errors(false);
+  const RE2 with_defaults(shape.pattern, options);
+  const RE2& re = defaults ? with_defaults : compiled->re();
+  if (!re.ok()) {
+    state.SkipWithError("pattern refused");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (const std::string& value : values) bytes += value.size();
+  for (auto _ : state) {
+    for (const std::string& value : values) {
+      benchmark::DoNotOptimize(re.Match(value, 0, value.size(), RE2::UNANCHORED, nullptr, 0));
+    }
+  }
+  state.counters["per_byte"] = benchmark::Counter(
+      static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["figure"] = static_cast<double>(filter_internal::WeighPattern(shape.pattern).cost());
+  state.counters["dfa"] = bench::DFAAnswers(re, values.front()) ? 1 : 0;
+  state.counters["instructions"] = re.ProgramSize();
+  state.counters["budget_KiB"] = static_cast<double>(defaults ? options.max_mem() : compiled->budget()) / 1024;
+}
+BENCHMARK(BM_ResourceNameCost)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kOrdinaryShapes) - 1, 1), {0, 1}, {0}})
+    ->ArgsProduct({{3, 4, 7}, {0, 1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 // Ordinary anchored patterns: RE2 reads at most their longest match, on long
@@ -204,10 +280,13 @@ BENCHMARK_CAPTURE(BM_MatchCost, BlueOrRed, std::string("blue|red"), Text::kAscii
 //  0: 64 distinct patterns through a cache that keeps nothing;
 //  1: all the same one;
 //  2: 64 distinct patterns through the filter API while running evaluations
-//     hold the whole shared cache, so that each is used and freed.
+//     hold the whole shared cache, so that each is used and freed;
+//  3: 64 distinct patterns through a cache that keeps nothing, each held
+//     until all have compiled, as running evaluations hold their patterns.
 // "cpu_s" is the process's CPU time per round, "peak_MiB" the most resident
 // memory grew during a round, "after_MiB" what it still held after the
-// threads ended and the patterns were freed.
+// threads ended and the patterns were freed, "trimmed_MiB" after
+// malloc_trim(0) then.
 void BM_CompilesInFlight(benchmark::State& state) {
   constexpr int kThreads = 64;
   const int mode = static_cast<int>(state.range(0));
@@ -225,6 +304,7 @@ void BM_CompilesInFlight(benchmark::State& state) {
   double cpu_seconds = 0;
   std::size_t peak = 0;
   std::size_t after = 0;
+  std::size_t trimmed = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::string> texts;
@@ -239,6 +319,7 @@ void BM_CompilesInFlight(benchmark::State& state) {
     state.ResumeTiming();
     {
       filter_internal::RegexCache cache(0);
+      std::vector<std::shared_ptr<const filter_internal::Pattern>> kept(kThreads);
       std::vector<std::thread> threads;
       for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -252,6 +333,10 @@ void BM_CompilesInFlight(benchmark::State& state) {
             condition.set_type(api::StringCondition::MATCH);
             condition.set_value(texts[t]);
             benchmark::DoNotOptimize(Filter(condition, subject));
+          } else if (mode == 3) {
+            kept[t] = cache.Get(texts[t]);
+            ready.fetch_add(1);
+            while (ready.load() < 2 * kThreads) std::this_thread::yield();
           } else {
             benchmark::DoNotOptimize(cache.Get(texts[t])->ok());
           }
@@ -263,12 +348,119 @@ void BM_CompilesInFlight(benchmark::State& state) {
     peak = std::max(peak, resident.grown());
     const std::size_t now = bench::ResidentNow();
     after = std::max(after, now > before ? now - before : 0);
+    ::malloc_trim(0);
+    const std::size_t now_trimmed = bench::ResidentNow();
+    trimmed = std::max(trimmed, now_trimmed > before ? now_trimmed - before : 0);
   }
   state.counters["cpu_s"] = benchmark::Counter(cpu_seconds, benchmark::Counter::kAvgIterations);
   state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
   state.counters["after_MiB"] = static_cast<double>(after) / (1 << 20);
+  state.counters["trimmed_MiB"] = static_cast<double>(trimmed) / (1 << 20);
 }
-BENCHMARK(BM_CompilesInFlight)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CompilesInFlight)->DenseRange(0, 3)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The wait for one new modest pattern, ^[\pL\pN_-]{3,32}$ (its attempts up
+// to 1 MiB run on the modest lane), each round in a fresh cache:
+//  0: alone;
+//  1: asked for as 32 other threads ask for distinct heavy patterns,
+//     ^\pL{130}<n> (4 MiB: attempts on both lanes);
+//  2: while those 32 wait for the heavy lane (held for the round), their
+//     attempts on the modest lane done;
+//  3: while 64 other threads flood the modest lane, each asking for
+//     distinct ^\pL{100}<n> (2 MiB) one after another.
+// The time is the wait; "min_ms" and "max_ms" the shortest and longest.
+void BM_NewModestPatternWait(benchmark::State& state) {
+  constexpr int kHeavy = 32;
+  constexpr int kFlood = 64;
+  const int mode = static_cast<int>(state.range(0));
+  static int round = 0;
+  double shortest = 1e9;
+  double longest = 0;
+  for (auto _ : state) {
+    filter_internal::RegexCache cache(filter_internal::kSharedCacheBytes);
+    const std::string tag = std::to_string(round++) + "-";
+    std::atomic<int> started{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> others;
+    std::unique_ptr<filter_internal::HeavyCompileSlots> hold;
+    if (mode == 2) hold = std::make_unique<filter_internal::HeavyCompileSlots>(filter_internal::kHeavyCompileSlots);
+    if (mode == 1 || mode == 2) {
+      for (int t = 0; t < kHeavy; ++t) {
+        others.emplace_back([&, t] {
+          started.fetch_add(1);
+          benchmark::DoNotOptimize(cache.Get("^\\pL{130}" + tag + std::to_string(t))->ok());
+        });
+      }
+      while (started.load() < kHeavy) std::this_thread::yield();
+      if (mode == 2) {
+        while (filter_internal::HeavyCompileSlots::waiting() < kHeavy) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+    } else if (mode == 3) {
+      for (int t = 0; t < kFlood; ++t) {
+        others.emplace_back([&, t] {
+          for (int i = 0; !stop.load(); ++i) {
+            benchmark::DoNotOptimize(
+                cache.Get("^\\pL{100}" + tag + std::to_string(t) + "-" + std::to_string(i))->ok());
+          }
+        });
+      }
+      // The flood in full: every flooding thread has had a pattern answered.
+      while (cache.compiles() < std::size_t{kFlood}) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    const bool ok = cache.Get("^[\\pL\\pN_-]{3,32}$")->ok();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    state.SetIterationTime(waited);
+    shortest = std::min(shortest, waited);
+    longest = std::max(longest, waited);
+    if (!ok) state.SkipWithError("pattern refused");
+    stop.store(true);
+    hold.reset();
+    for (std::thread& t : others) t.join();
+  }
+  state.counters["min_ms"] = shortest * 1e3;
+  state.counters["max_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_NewModestPatternWait)
+    ->DenseRange(0, 3)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One compile of a pattern whose program needs a large budget, alone: its
+// wall time, the most resident memory grew meanwhile ("peak_MiB"), the
+// budget it got and the size of its program.
+const char* const kLargePrograms[] = {
+    "^(?:\\pL|\\pN){1,400}$",  // 536,000 instructions: about the most RE2's default budget holds
+    "^\\pL{300}",              // 358,000
+    "^\\pL{1,100}$",
+    "^[\\pL\\pN_-]{3,32}$",
+};
+void BM_OneLargeCompile(benchmark::State& state) {
+  const char* pattern = kLargePrograms[state.range(0)];
+  state.SetLabel(pattern);
+  std::size_t peak = 0;
+  std::int64_t budget = 0;
+  int instructions = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bench::PeakResident resident;
+    state.ResumeTiming();
+    {
+      const std::shared_ptr<const filter_internal::Pattern> compiled = filter_internal::CompilePattern(pattern);
+      budget = compiled->budget();
+      instructions = compiled->ok() ? compiled->re().ProgramSize() : 0;
+    }
+    peak = std::max(peak, resident.grown());
+  }
+  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["budget_KiB"] = static_cast<double>(budget) / 1024;
+  state.counters["instructions"] = instructions;
+}
+BENCHMARK(BM_OneLargeCompile)->DenseRange(0, std::size(kLargePrograms) - 1)->Iterations(3)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brovin::query

@@ -2,12 +2,15 @@
 #define BROVIN_BENCH_MATCH_TEXTS_H_
 
 // Texts that MATCH patterns are timed on: pseudo-random, so that a DFA meets
-// ever new states, or uniform, so that every position of a class stays alive.
+// ever new states, or uniform, so that every position of a class stays alive;
+// and resource names, as ordinary patterns meet them.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/utf8.h"
@@ -94,6 +97,47 @@ inline std::vector<std::string> MakeMatchValues(MatchText kind, std::size_t byte
     values.push_back(MakeMatchText(kind, bytes, 12345 + 7919 * static_cast<std::uint32_t>(i)));
   }
   return values;
+}
+
+// `count` distinct resource names as a list request meets them, such as
+// "projects/fleet-12/robots/pump-3f9a2c/tasks/dock-417", about 50 bytes
+// each; with `cjk_labels`, the words are two to four CJK ideographs. None
+// holds a space, a dot or an error word, so an unanchored search of such a
+// pattern reads every byte.
+inline std::vector<std::string> MakeResourceNames(int count, bool cjk_labels) {
+  static const char* const kWords[] = {"fleet", "pump",  "dock",   "arm",   "lidar", "tray",  "cart",
+                                       "site",  "north", "charge", "route", "map",   "shelf", "gate"};
+  static const char* const kCollections[] = {"robots", "tasks", "logs", "maps", "sessions"};
+  std::vector<std::string> names;
+  std::uint32_t x = 2024;
+  auto next = [&x] {
+    x = x * 1103515245 + 12345;
+    return x >> 16;
+  };
+  auto label = [&](std::string& out) {
+    if (cjk_labels) {
+      for (std::uint32_t n = 2 + next() % 3; n > 0; --n) AppendUTF8(out, 0x4e00 + next() % 0x5000);
+    } else {
+      out += kWords[next() % std::size(kWords)];
+    }
+  };
+  char hex[16];
+  for (int i = 0; i < count; ++i) {
+    std::string name = "projects/";
+    label(name);
+    name += "-" + std::to_string(next() % 100) + "/";
+    name += kCollections[next() % std::size(kCollections)];
+    name += "/";
+    label(name);
+    std::snprintf(hex, sizeof hex, "-%06x/", static_cast<unsigned>((next() << 8 ^ next()) & 0xffffff));
+    name += hex;
+    name += kCollections[next() % std::size(kCollections)];
+    name += "/";
+    label(name);
+    name += "-" + std::to_string(i);
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
 }  // namespace brovin::bench

@@ -24,6 +24,7 @@
 #include <re2/re2.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/dfa_probe.h"
 #include "bench/match_texts.h"
 #include "bench/peak_resident.h"
 #include "query/internal/lower_case.h"
@@ -685,18 +686,6 @@ TEST(RegexCacheTest, ModestPatternsDoNotWaitBehindHeavyCompiles) {
   EXPECT_LE(used.modest, kModestCompileThreads);
 }
 
-// Whether RE2's DFA answers a search of `text`: once a first search has
-// built its states, a DFA search allocates nothing, where the simulation and
-// RE2's bit-state search allocate their work space on every search. (Texts
-// of up to 16 bytes of anchored patterns skip the DFA: keep those out.)
-bool DFAAnswers(const RE2& re, const std::string& text) {
-  const bool first = re.Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
-  const long before = bench::AllocationCount();
-  const bool again = re.Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
-  EXPECT_EQ(first, again) << re.pattern();
-  return bench::AllocationCount() == before;
-}
-
 // A pattern with a figure over kMaxDFAFigure gets a budget in which RE2's
 // DFA cannot start (under 72 bytes per instruction, see regex_cache.cc), so
 // that every search runs the simulation, which its figure bounds. Patterns
@@ -707,13 +696,13 @@ TEST(RegexCacheTest, HighFiguresGetABudgetWithoutRoomForTheDFA) {
   // The check itself: RE2's own budget starts the DFA, a tiny one does not.
   {
     const RE2 defaults("pump-[0-9]+x");
-    EXPECT_TRUE(DFAAnswers(defaults, "a pump-12x"));
+    EXPECT_TRUE(bench::DFAAnswers(defaults, "a pump-12x"));
     RE2::Options options;
     options.set_log_errors(false);
     options.set_max_mem(72 * defaults.ProgramSize() - 1);
     const RE2 tiny("pump-[0-9]+x", options);
     ASSERT_TRUE(tiny.ok());
-    EXPECT_FALSE(DFAAnswers(tiny, "a pump-12x"));
+    EXPECT_FALSE(bench::DFAAnswers(tiny, "a pump-12x"));
   }
   struct Case {
     std::string pattern;
@@ -747,8 +736,8 @@ TEST(RegexCacheTest, HighFiguresGetABudgetWithoutRoomForTheDFA) {
     } else {
       EXPECT_GE(compiled->budget(), kSmallPatternMemory) << c.pattern;
     }
-    EXPECT_EQ(DFAAnswers(compiled->re(), c.match), c.dfa) << c.pattern;
-    EXPECT_EQ(DFAAnswers(compiled->re(), c.miss), c.dfa) << c.pattern;
+    EXPECT_EQ(bench::DFAAnswers(compiled->re(), c.match), c.dfa) << c.pattern;
+    EXPECT_EQ(bench::DFAAnswers(compiled->re(), c.miss), c.dfa) << c.pattern;
     for (int round = 0; round < 2; ++round) {
       EXPECT_TRUE(compiled->re().Match(c.match, 0, c.match.size(), RE2::UNANCHORED, nullptr, 0)) << c.pattern;
       EXPECT_FALSE(compiled->re().Match(c.miss, 0, c.miss.size(), RE2::UNANCHORED, nullptr, 0)) << c.pattern;

@@ -34,10 +34,11 @@ std::unique_ptr<const RE2> Compile(std::string_view pattern, std::int64_t budget
 
 bool TooLarge(const RE2& re) { return re.error_code() == RE2::ErrorPatternTooLarge; }
 
-// RE2 gives a forward DFA at most a third of the budget less 24 bytes per
-// instruction of the program before its first state (two thirds of the
-// budget less the program, half of that, less two work queues): under 72
-// bytes per instruction it cannot start, and searches run the simulation.
+// RE2 gives a forward first-match DFA half of what two thirds of the budget
+// leave after the program (8 bytes per instruction); under 72 bytes per
+// instruction that is under 20 per instruction, of which its two work queues
+// take 16, leaving no room for the 20 states it needs to start, and searches
+// run the simulation. The tests check that the DFA does not answer.
 std::int64_t SimulationBudget(const RE2& re) { return std::int64_t{72} * re.ProgramSize() - 1; }
 
 // One pattern's way to a program that fits: the budget of its next
