@@ -498,19 +498,20 @@ TEST(RegexCacheTest, AFullBudgetNeitherEmptiesTheCacheNorCompilesPerMessage) {
   EXPECT_LE(cache.charged_bytes(), kSharedCacheBytes);
 }
 
-// Resident memory is measured without AddressSanitizer only: its quarantine
-// keeps freed memory resident.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryMeasurable = false;
+constexpr bool kUnderAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kResidentMemoryMeasurable = false;
+constexpr bool kUnderAddressSanitizer = true;
 #else
-constexpr bool kResidentMemoryMeasurable = true;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
 #else
-constexpr bool kResidentMemoryMeasurable = true;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
+// Resident memory is measured without AddressSanitizer only: its quarantine
+// keeps freed memory resident.
+constexpr bool kResidentMemoryMeasurable = !kUnderAddressSanitizer;
 
 // Resident memory of this process, in bytes, after giving freed memory back.
 std::size_t ResidentBytes() {
@@ -856,6 +857,9 @@ TEST(RegexCacheTest, AForkedChildCompilesAfresh) {
 // Children forked while other threads keep asking the cache for new
 // patterns and evicting old ones find no lock held by those threads.
 TEST(RegexCacheTest, ForksWhileThreadsUseTheCacheLeaveNoLockHeld) {
+  // GCC 12's AddressSanitizer does not take its allocator's locks around
+  // fork: a child can inherit one held by a thread that was allocating.
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer's allocator is not fork-safe";
   RegexCache cache(64 << 10);  // a few patterns: every new one evicts
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;

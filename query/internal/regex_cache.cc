@@ -17,6 +17,19 @@
 namespace brovin::query::filter_internal {
 namespace {
 
+// The object `made` points to, made of `args` on first use and never
+// destroyed. Neither a lock nor a guarded static: a child forked while
+// another thread was making it must not wait for that thread. Threads that
+// race make one each; all but one are dropped unused.
+template <typename T, typename... Args>
+T& MadeOnce(std::atomic<T*>& made, const Args&... args) {
+  T* current = made.load(std::memory_order_acquire);
+  if (current != nullptr) return *current;
+  auto fresh = std::make_unique<T>(args...);
+  if (made.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
+  return *current;
+}
+
 // What RE2 may hold as the parsed form of a pattern that passed the limits,
 // measured with RE2 2022-06 (a Unicode class escape holds 5-8 KB, the rest
 // at most about 100 bytes per byte of text), with room to spare.
@@ -162,7 +175,6 @@ class CompileLane {
 
   // Runs `fitting` to its end on the lane. Rethrows what an attempt threw.
   void Run(Fitting& fitting) {
-    Job job{&fitting};
     std::unique_lock<std::mutex> lock(mu_);
     StartThreads();
     if (started_ == 0) {
@@ -174,7 +186,7 @@ class CompileLane {
       }
       return;
     }
-    job.order = fitting.size_hint + kAgingWeight * next_arrival_++;
+    Job job{&fitting, fitting.size_hint + kAgingWeight * next_arrival_++};
     Queue(job);
     job.done_cv.wait(lock, [&] { return job.done; });
     if (job.error) std::rethrow_exception(job.error);
@@ -291,20 +303,12 @@ class CompileLanes {
 
 namespace {
 
-// The lanes of this process, made on first use. Neither a lock nor a guarded
-// static: a child forked while another thread made them must not wait for
-// that thread. A forked child drops its parent's lanes (their threads are
-// not there, and their locks may be held by threads that are not there
-// either) and makes its own.
+// The lanes of this process, made on first use. A forked child drops its
+// parent's lanes (their threads are not there, and their locks may be held
+// by threads that are not there either) and makes its own.
 std::atomic<CompileLanes*> process_lanes{nullptr};
 
-CompileLanes& Lanes() {
-  CompileLanes* current = process_lanes.load(std::memory_order_acquire);
-  if (current != nullptr) return *current;
-  auto fresh = std::make_unique<CompileLanes>();
-  if (process_lanes.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
-  return *current;
-}
+CompileLanes& Lanes() { return MadeOnce(process_lanes); }
 
 }  // namespace
 
@@ -578,14 +582,8 @@ std::size_t RegexCache::overflow_bytes() const {
 
 RegexCache& RegexCache::Shared() {
   // Never destroyed: evaluation may run during static destruction elsewhere.
-  // Not a guarded static: a child forked while another thread made it must
-  // not wait for that thread.
   static std::atomic<RegexCache*> shared{nullptr};
-  RegexCache* current = shared.load(std::memory_order_acquire);
-  if (current != nullptr) return *current;
-  auto fresh = std::make_unique<RegexCache>(kSharedCacheBytes, kSharedOverflowBytes);
-  if (shared.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *fresh.release();
-  return *current;
+  return MadeOnce(shared, kSharedCacheBytes, kSharedOverflowBytes);
 }
 
 PatternRef ThreadCachedPattern(std::string_view pattern) {
