@@ -29,6 +29,7 @@
 #include "bench/peak_resident.h"
 #include "query/internal/lower_case.h"
 #include "query/internal/regex_cache.h"
+#include "tests/support/held_static.h"
 
 namespace brovin::query::filter_internal {
 namespace {
@@ -852,6 +853,54 @@ TEST(RegexCacheTest, AForkedChildCompilesAfresh) {
   compiling.join();
   ASSERT_TRUE(in_parent->ok()) << in_parent->error();
   EXPECT_GT(in_parent->budget(), kModestCompileMemory);
+}
+
+// Case variants are constant data: a child forked while another thread
+// compiles the process's first case-insensitive pattern folds its own at
+// once.
+TEST(RegexCacheTest, AChildForkedWhileAThreadFoldsCaseFoldsItsOwn) {
+  RegexCache cache(4 * kPatternMemory);
+  std::atomic<bool> started{false};
+  std::thread folding([&] {
+    started.store(true);
+    for (int i = 0; i < 20; ++i) cache.Get("(?i)^[a-z\\x{E9}]+-" + std::to_string(i) + "$");
+  });
+  while (!started.load()) {
+  }
+  const std::string failure = InForkedChild(
+      [&]() -> std::string {
+        return Answered(cache, "(?i)^ROBOT-[a-z]+k$", 0, kMaxPatternMemory, "robot-Dock\xe2\x84\xaa");
+      },
+      std::chrono::seconds(60));
+  folding.join();
+  EXPECT_EQ(failure, "");
+}
+
+// RE2 builds its class of capture names in a guarded static on the first
+// named group. Forked while another thread is held midway through building
+// it, the child still compiles named groups: fork waits for the builder.
+TEST(RegexCacheTest, AChildForkedWhileRE2BuildsItsCaptureNamesNamesGroups) {
+  RegexCache cache(4 * kPatternMemory);
+  std::thread building([&] {
+    test::HoldNextStaticOnThisThread("libre2");
+    cache.Get("^(?P<dock>[a-z]+)-[0-9]+$");
+  });
+  if (!test::WaitForHeldStatic(std::chrono::seconds(10))) {
+    test::ReleaseHeldStatic();
+    building.join();
+    GTEST_SKIP() << "RE2's capture names were built before this test";
+  }
+  // Fork waits until the builder is let go.
+  std::thread releasing([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test::ReleaseHeldStatic();
+  });
+  const std::string failure = InForkedChild(
+      [&]() -> std::string { return Answered(cache, "^(?P<pump>[a-z]+)-7$", 0, kMaxPatternMemory, "pump-7"); },
+      std::chrono::seconds(60));
+  releasing.join();
+  building.join();
+  EXPECT_EQ(failure, "");
 }
 
 // Children forked while other threads keep asking the cache for new

@@ -3,43 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
-#include <unicode/uchar.h>
-#include <unicode/uniset.h>
-#include <unicode/uset.h>
-
+#include "query/case_variants.h"
 #include "util/utf8.h"
 
 namespace brovin::query::filter_internal {
 namespace {
 
-// Each code point that has other cases, with one of them per entry, sorted:
-// RE2's folding orbits, read from ICU's simple case closure (the Turkic
-// dotted and dotless i have no orbit in either).
-const std::vector<std::pair<char32_t, char32_t>>& CaseVariants() {
-  static const auto* variants = [] {
-    auto* out = new std::vector<std::pair<char32_t, char32_t>>;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeSet cased;
-    cased.applyIntPropertyValue(UCHAR_CHANGES_WHEN_CASEMAPPED, 1, status);
-    if (U_FAILURE(status)) return out;
-    for (int32_t r = 0; r < cased.getRangeCount(); ++r) {
-      for (UChar32 c = cased.getRangeStart(r); c <= cased.getRangeEnd(r); ++c) {
-        icu::UnicodeSet orbit(c, c);
-        orbit.closeOver(USET_CASE_INSENSITIVE);
-        orbit.removeAllStrings();
-        for (int32_t k = 0; k < orbit.getRangeCount(); ++k) {
-          for (UChar32 d = orbit.getRangeStart(k); d <= orbit.getRangeEnd(k); ++d) {
-            if (d != c) out->emplace_back(static_cast<char32_t>(c), static_cast<char32_t>(d));
-          }
-        }
-      }
-    }
-    std::sort(out->begin(), out->end());
-    return out;
-  }();
-  return *variants;
-}
+// RE2's folding orbits (the Turkic dotted and dotless i have none), as
+// constant data: a forked child must find nothing half built here.
+static_assert(std::ranges::is_sorted(kCaseVariants));
+static_assert(std::ranges::binary_search(kCaseVariants, std::pair{U'k', U'\u212A'}));  // the Kelvin sign
 
 // One run of code points as UTF-8: a byte range per byte.
 struct ByteRun {
@@ -120,9 +95,9 @@ void RuneSet::Add(char32_t lo, char32_t hi) {
 
 void RuneSet::AddFolded(char32_t lo, char32_t hi) {
   Add(lo, hi);
-  const auto& variants = CaseVariants();
-  auto it = std::lower_bound(variants.begin(), variants.end(), std::make_pair(std::min(lo, hi), char32_t{0}));
-  for (; it != variants.end() && it->first <= std::max(lo, hi); ++it) {
+  const auto* it = std::lower_bound(std::begin(kCaseVariants), std::end(kCaseVariants),
+                                    std::make_pair(std::min(lo, hi), char32_t{0}));
+  for (; it != std::end(kCaseVariants) && it->first <= std::max(lo, hi); ++it) {
     if (it->second < std::min(lo, hi) || it->second > std::max(lo, hi)) Add(it->second, it->second);
   }
 }

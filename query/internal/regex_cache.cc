@@ -179,9 +179,14 @@ class CompileLane {
     StartThreads();
     if (started_ == 0) {
       // Better an answer outside the memory bound than none: the next
-      // compile tries again to start the lane.
+      // compile tries again to start the lane. It still waits for a slot,
+      // and is counted while it does.
+      ++waiting_;
       lock.unlock();
       const HeavySlot slot(slots_);
+      lock.lock();
+      --waiting_;
+      lock.unlock();
       while (fitting.Step()) {
       }
       return;
@@ -283,7 +288,8 @@ class CompileLane {
   std::uint64_t next_ticket_ = 0;
   std::uint64_t next_arrival_ = 0;
   int started_ = 0;
-  // Queued, or taken but waiting for a heavy slot.
+  // Queued, or waiting for a heavy slot on a lane thread or, when the lane
+  // has none, on the caller's.
   int waiting_ = 0;
   int threads_used_ = 0;
 };
@@ -309,6 +315,26 @@ namespace {
 std::atomic<CompileLanes*> process_lanes{nullptr};
 
 CompileLanes& Lanes() { return MadeOnce(process_lanes); }
+
+// RE2 builds its class of valid capture names in a guarded static, on the
+// first pattern with a named group that any part of the process compiles. A
+// child forked while another thread builds it would wait for ever on its own
+// first named group, for a thread it does not have. So fork makes sure it is
+// built first: the forking thread builds it, or waits for the thread that
+// is building it. Only the first fork of a process pays for it.
+std::atomic<bool> re2_capture_names_built{false};
+
+void BuildRE2CaptureNames() {
+  if (re2_capture_names_built.load(std::memory_order_acquire)) return;
+  try {
+    RE2::Options options;
+    options.set_log_errors(false);
+    const RE2 named("(?P<n>)", options);
+  } catch (...) {
+    return;  // out of memory: the next fork tries again
+  }
+  re2_capture_names_built.store(true, std::memory_order_release);
+}
 
 }  // namespace
 
@@ -341,6 +367,7 @@ class CacheRegistry {
   }
 
   static void BeforeFork() {
+    BuildRE2CaptureNames();
     mu_.lock();
     for (RegexCache* cache = first_; cache != nullptr; cache = cache->next_cache_) cache->mu_.lock();
   }
@@ -355,6 +382,7 @@ class CacheRegistry {
     process_lanes.store(nullptr);  // left as they are: nothing in the child uses them
     for (RegexCache* cache = first_; cache != nullptr; cache = cache->next_cache_) {
       cache->forked_ = true;
+      cache->compiles_.store(0, std::memory_order_relaxed);
       cache->mu_.unlock();
     }
     mu_.unlock();
@@ -565,19 +593,22 @@ void RegexCache::MakeRoom(std::size_t bytes) {
   }
 }
 
+// In a forked child before its first use, a cache still holds the parent's
+// patterns, but they are no longer its: it answers as the empty cache it is
+// about to be.
 std::size_t RegexCache::size() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return entries_.size();
+  return forked_ ? 0 : entries_.size();
 }
 
 std::size_t RegexCache::charged_bytes() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return account_->load();
+  return forked_ ? 0 : account_->load();
 }
 
 std::size_t RegexCache::overflow_bytes() const {
   std::lock_guard<std::mutex> lock(mu_);
-  return overflow_account_->load();
+  return forked_ ? 0 : overflow_account_->load();
 }
 
 RegexCache& RegexCache::Shared() {

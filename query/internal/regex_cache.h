@@ -33,8 +33,10 @@
 //    caller compile on its own thread, and tries again next time.
 //  - After fork: the child has none of the parent's other threads, so it
 //    forgets what they might still hold: every cache drops the parent's
-//    patterns and compiles in flight on its first use in the child, and the
-//    lanes start threads of their own there.
+//    patterns and compiles in flight on its first use in the child (and
+//    answers as empty until then), and the child never touches the
+//    parent's lanes, whose locks those threads may hold: it makes lanes of
+//    its own, whose threads start when first needed.
 //  - While kept: every pattern the cache keeps is charged against one budget
 //    at the most it can hold (text, parsed form, RE2's budget), until the
 //    last holder (the map or a running evaluation) lets go. Threads' slots
@@ -98,7 +100,8 @@ class HeavyCompileSlots {
   HeavyCompileSlots(const HeavyCompileSlots&) = delete;
   HeavyCompileSlots& operator=(const HeavyCompileSlots&) = delete;
 
-  // How many heavy compiles wait for a slot or a thread now; for tests.
+  // How many heavy compiles wait now, for a lane thread or for a slot (on a
+  // lane thread or, when the lane has none, on their caller's); for tests.
   static int waiting();
 
  private:
@@ -213,6 +216,8 @@ class RegexCache {
   // The compiled `pattern`. Never null; charged() when kept.
   std::shared_ptr<const Pattern> Get(std::string_view pattern);
 
+  // These four count this process's patterns only: in a forked child they
+  // start again from zero.
   std::size_t size() const;
   // The sum of WorstCaseBytes over the kept patterns still alive anywhere;
   // at most max_bytes.
