@@ -836,6 +836,12 @@ TEST(RegexCacheTest, AForkedChildCompilesAfresh) {
     while (HeavyCompileSlots::waiting() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string failure = InForkedChild(
         [&]() -> std::string {
+          // Before its first use the cache answers for the child: empty.
+          if (cache.size() != 0 || cache.charged_bytes() != 0 || cache.compiles() != 0) {
+            return "before its first use the cache counts " + std::to_string(cache.size()) + " patterns, " +
+                   std::to_string(cache.charged_bytes()) + " bytes and " + std::to_string(cache.compiles()) +
+                   " compiles";
+          }
           for (const std::string& failed :
                {Answered(cache, Modest("2"), kSmallPatternMemory, kModestCompileMemory, "dock-72"),
                 Answered(cache, Heavy("3"), kModestCompileMemory, kMaxPatternMemory, kHeavyText + "3"),
@@ -972,6 +978,34 @@ TEST(RegexCacheTest, LanesThatCannotStartThreadsStillAnswer) {
         // Through the filter's own path too.
         LimitCompileThreadStartsForTesting(0);
         if (!ThreadCachedPattern(Heavy("-shared"))->ok()) return "the shared cache failed";
+        return "";
+      },
+      std::chrono::seconds(60));
+  EXPECT_EQ(failure, "");
+}
+
+// A heavy compile that waits for a slot on its caller's thread (the heavy
+// lane could start no thread) is counted as waiting, as on a lane thread.
+TEST(RegexCacheTest, AHeavyCompileWaitingOnItsCallersThreadIsCounted) {
+  const std::string failure = InForkedChild(
+      [&]() -> std::string {
+        RegexCache cache(4 * kMaxPatternMemory);
+        LimitCompileThreadStartsForTesting(0);
+        std::shared_ptr<const Pattern> heavy;
+        std::thread compiling;
+        {
+          const HeavyCompileSlots all(kHeavyCompileSlots);
+          compiling = std::thread([&] { heavy = cache.Get(Heavy("-own")); });
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+          while (HeavyCompileSlots::waiting() < 1) {
+            if (std::chrono::steady_clock::now() > deadline) return "never counted as waiting";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
+        compiling.join();
+        if (HeavyCompileSlots::waiting() != 0) return "still counted after it ran";
+        if (!heavy->ok() || heavy->budget() <= kModestCompileMemory) return "not compiled on the heavy lane";
+        if (CompileLaneThreadsUsed().heavy != 0) return "a heavy thread started";
         return "";
       },
       std::chrono::seconds(60));
