@@ -13,7 +13,7 @@ namespace {
 
 // At namespace scope: the wrapper below must reach them without a guard of
 // its own.
-thread_local const char *hold_library = nullptr;
+thread_local const char* hold_library = nullptr;
 std::mutex mu;
 std::condition_variable changed;
 bool held = false;
@@ -28,7 +28,7 @@ void HoldHere() {
 
 }  // namespace
 
-void HoldNextStaticOnThisThread(const char *library) { hold_library = library; }
+void HoldNextStaticOnThisThread(const char* library) { hold_library = library; }
 
 bool WaitForHeldStatic(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mu);
@@ -45,8 +45,8 @@ void ReleaseHeldStatic() {
 
 // The runtime's own, then a hold if this is the static asked for. Returns 1
 // when the caller is to initialize the static, as the runtime's does.
-extern "C" int __cxa_guard_acquire(std::uint64_t *guard) {
-  using Acquire = int (*)(std::uint64_t *);
+extern "C" int __cxa_guard_acquire(std::uint64_t* guard) {
+  using Acquire = int (*)(std::uint64_t*);
   static std::atomic<Acquire> next{nullptr};  // a plain atomic: no guard
   Acquire acquire = next.load(std::memory_order_acquire);
   if (acquire == nullptr) {
@@ -54,7 +54,7 @@ extern "C" int __cxa_guard_acquire(std::uint64_t *guard) {
     next.store(acquire, std::memory_order_release);
   }
   const int initialize = acquire(guard);
-  const char *library = brovin::test::hold_library;
+  const char* library = brovin::test::hold_library;
   if (initialize != 0 && library != nullptr) {
     Dl_info caller{};
     if (dladdr(__builtin_return_address(0), &caller) != 0 && caller.dli_fname != nullptr &&

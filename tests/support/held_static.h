@@ -13,7 +13,7 @@ namespace brovin::test {
 // The next guarded static that code of a shared library whose file name
 // contains `library` starts to initialize on the calling thread waits, its
 // guard taken, until ReleaseHeldStatic(). `library` must outlive the hold.
-void HoldNextStaticOnThisThread(const char *library);
+void HoldNextStaticOnThisThread(const char* library);
 
 // Whether a static is held now, after waiting up to `limit` for one.
 bool WaitForHeldStatic(std::chrono::milliseconds limit);

@@ -6,20 +6,20 @@
 // from ICU's simple case closure. The table is data so that a request never
 // builds it: building it at run time would take ICU's global lock and a
 // guard that a forked child could inherit held.
-#include <unicode/uchar.h>
-#include <unicode/uniset.h>
-#include <unicode/uset.h>
-#include <unicode/uvernum.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <utility>
 #include <vector>
 
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+#include <unicode/uset.h>
+#include <unicode/uvernum.h>
+
 namespace {
 
-bool CaseVariants(std::vector<std::pair<UChar32, UChar32>> &out) {
+bool CaseVariants(std::vector<std::pair<UChar32, UChar32>>& out) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeSet cased;
   cased.applyIntPropertyValue(UCHAR_CHANGES_WHEN_CASEMAPPED, 1, status);
@@ -47,7 +47,7 @@ bool CaseVariants(std::vector<std::pair<UChar32, UChar32>> &out) {
 
 }  // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: case-variants <output.h>\n");
     return 2;
@@ -64,11 +64,11 @@ int main(int argc, char *argv[]) {
          "#define BROVIN_QUERY_CASE_VARIANTS_H_\n\n"
          "#include <utility>\n\n"
          "namespace brovin::query::filter_internal {\n\n"
-         "// Each code point that has other cases, with one of them per entry, "
-         "sorted.\n"
-         "inline constexpr std::pair<char32_t, char32_t> kCaseVariants[] = {\n";
+         "// Each code point that has other cases, with one of them per entry, sorted.\n"
+         "// For one source file: internal linkage, nothing shared at load.\n"
+         "constexpr std::pair<char32_t, char32_t> kCaseVariants[] = {\n";
   char line[40];
-  for (const auto &[from, to] : variants) {
+  for (const auto& [from, to] : variants) {
     std::snprintf(line, sizeof line, "    {0x%X, 0x%X},\n", static_cast<unsigned>(from), static_cast<unsigned>(to));
     out << line;
   }
