@@ -993,16 +993,18 @@ TEST(RegexCacheTest, AHeavyCompileWaitingOnItsCallersThreadIsCounted) {
         LimitCompileThreadStartsForTesting(0);
         std::shared_ptr<const Pattern> heavy;
         std::thread compiling;
+        bool counted = false;
         {
           const HeavyCompileSlots all(kHeavyCompileSlots);
           compiling = std::thread([&] { heavy = cache.Get(Heavy("-own")); });
           const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-          while (HeavyCompileSlots::waiting() < 1) {
-            if (std::chrono::steady_clock::now() > deadline) return "never counted as waiting";
+          while (!(counted = HeavyCompileSlots::waiting() >= 1) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
         }
+        // Joined before any report: the slots are free again, so it ends.
         compiling.join();
+        if (!counted) return "never counted as waiting";
         if (HeavyCompileSlots::waiting() != 0) return "still counted after it ran";
         if (!heavy->ok() || heavy->budget() <= kModestCompileMemory) return "not compiled on the heavy lane";
         if (CompileLaneThreadsUsed().heavy != 0) return "a heavy thread started";
